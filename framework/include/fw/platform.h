@@ -120,6 +120,10 @@ class TPlatform {
   static TPlatform* Startup(const Options& options);
   static void Shutdown();
 
+  // The status the process exits with once Main returns (0 unless set).
+  void SetExitStatus(int status) { mExitStatus = status; }
+  const Options& GetOptions() const { return mOptions; }
+
   // The input replay (from --input); null when none. Internal.
   void LoadInputScript(const std::string& path);
 
@@ -153,4 +157,7 @@ class TPlatform {
   bool mUseHardwareCursor = false;
   TPoint mMouse;
   TRandom mRandom;
+  std::string mTitle;
+  std::vector<TMessage> mMessages;
+  int mExitStatus = 0;
 };

@@ -30,8 +30,10 @@ class TWindowManager {
   TWindowFactory FindWindowType(const std::string& name) const;
 
   // Builds a window (and its children) from a style table; null with a log line when
-  // the type is unknown. The window is added under `parent` (may be null).
-  TWindow* CreateWindowFromStyle(TLuaTable* style, TWindow* parent);
+  // the type is unknown. The window is added under `parent` (may be null). A style
+  // without "type" builds `defaultType`.
+  TWindow* CreateWindowFromStyle(TLuaTable* style, TWindow* parent,
+                                 const char* defaultType = "TWindow");
 
   // Opens a modal window from a style (a table, or the content path of a script that
   // returns one). The new modal window is on top. Null on error.

@@ -1,0 +1,577 @@
+#include "fw/windowmanager.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "fw/debug.h"
+#include "fw/platform.h"
+#include "fw/renderer.h"
+#include "fw/stringtable.h"
+
+namespace {
+
+TWindowManager* gInstance = nullptr;
+std::unordered_set<TWindow*> gLive;  // windows not yet destroyed
+
+// The root of the tree: covers the display, draws nothing.
+class TRootWindow : public TWindow {
+ public:
+  const char* GetClassName() const override { return "TRootWindow"; }
+};
+
+void RegisterScriptFunctions(TWindowManager* wm, lua_State* L);
+
+}  // namespace
+
+TWindowManager* TWindowManager::GetInstance() { return gInstance; }
+
+TWindowManager::TWindowManager() : mRoot(new TRootWindow()), mScript(new TScript()) {
+  gInstance = this;
+  gLive.insert(mRoot);
+  mRoot->SetWindowSize(1024, 768);
+  AddWindowType("TWindow", &TWindow::Factory);
+  AddWindowType("TModalWindow", &TModalWindow::Factory);
+  AddWindowType("TDialog", &TDialog::Factory);
+  RegisterScriptFunctions(this, mScript->GetState());
+}
+
+TWindowManager::~TWindowManager() {
+  DestroyAll();
+  delete mRoot;
+  mRoot = nullptr;
+  delete mScript;
+  gInstance = nullptr;
+}
+
+void TWindowManager::DestroyAll() {
+  if (!mModals.empty()) PopFrom(0);
+  CollectClosed();
+  while (!mRoot->GetChildren().empty()) delete mRoot->GetChildren().back();
+  mWaiters.clear();
+}
+
+void TWindowManager::AddWindowType(const std::string& name, TWindowFactory factory) {
+  mTypes[name] = factory;
+}
+
+TWindowFactory TWindowManager::FindWindowType(const std::string& name) const {
+  auto it = mTypes.find(name);
+  return it == mTypes.end() ? nullptr : it->second;
+}
+
+TWindow* TWindowManager::CreateWindowFromStyle(TLuaTable* style, TWindow* parent,
+                                               const char* defaultType) {
+  const std::string type = style->GetString("type", defaultType);
+  TWindowFactory factory = FindWindowType(type);
+  if (!factory) {
+    WriteDbg("Unknown window type '%s' (window '%s')", type.c_str(),
+             style->GetString("name", "").c_str());
+    return nullptr;
+  }
+  TWindow* w = factory();
+  gLive.insert(w);
+  if (parent) parent->AddChild(w);
+  // The window gets a style object of its own (a second reference to the same table).
+  style->Push();
+  TWindowStyle ws(new TLuaTable(style->GetState(), -1));
+  lua_pop(style->GetState(), 1);
+  w->Init(ws);
+  if (TLuaTable* children = style->GetTable("children")) {
+    const int n = children->GetSize();
+    for (int i = 1; i <= n; ++i) {
+      if (TLuaTable* c = children->GetTable(i)) {
+        CreateWindowFromStyle(c, w);
+        delete c;
+      }
+    }
+    delete children;
+  }
+  w->PostChildrenInit(ws);
+  mDirty = true;
+  return w;
+}
+
+TModalWindow* TWindowManager::PushModal(TLuaTable* style) {
+  TModalWindow* previous = GetTopModalWindow();
+  const bool isModal = style->GetString("type", "TModalWindow") == "TModalWindow";
+  TModalWindow* modal = new TModalWindow();
+  gLive.insert(modal);
+  modal->SetWindowSize(mRoot->GetWindowRect().GetWidth(), mRoot->GetWindowRect().GetHeight());
+  mRoot->AddChild(modal);
+  mModals.push_back(modal);
+  if (previous) previous->GetClock()->Suspend();
+  modal->GetClock()->Start();
+  if (isModal) {
+    style->Push();
+    TWindowStyle ws(new TLuaTable(style->GetState(), -1));
+    lua_pop(style->GetState(), 1);
+    modal->Init(ws);
+    if (TLuaTable* children = style->GetTable("children")) {
+      const int n = children->GetSize();
+      for (int i = 1; i <= n; ++i)
+        if (TLuaTable* c = children->GetTable(i)) { CreateWindowFromStyle(c, modal); delete c; }
+      delete children;
+    }
+    modal->PostChildrenInit(ws);
+  } else {
+    // A screen that is not a modal window itself lives in a full-screen modal window
+    // named by the style's "modal_name".
+    modal->SetName(style->GetString("modal_name", ""));
+    if (!CreateWindowFromStyle(style, modal)) {
+      PopModal(modal);
+      return nullptr;
+    }
+  }
+  mDirty = true;
+  return modal;
+}
+
+TModalWindow* TWindowManager::PushModalScript(const std::string& path) {
+  lua_State* L = mScript->GetState();
+  const int top = lua_gettop(L);
+  lua_getfield(L, LUA_GLOBALSINDEX, "dofile");
+  lua_pushstring(L, path.c_str());
+  if (!mScript->RunFunction(1, 1) || !lua_istable(L, -1)) {
+    WriteDbg("Window script '%s' did not return a window style", path.c_str());
+    lua_settop(L, top);
+    return nullptr;
+  }
+  TLuaTable style(L, -1);
+  lua_settop(L, top);
+  return PushModal(&style);
+}
+
+TDialog* TWindowManager::DisplayDialog(const std::string& script, const std::string& text1,
+                                       const std::string& text2, const std::string& name) {
+  lua_State* L = mScript->GetState();
+  const int top = lua_gettop(L);
+  lua_getfield(L, LUA_GLOBALSINDEX, "loadfile");
+  lua_pushstring(L, script.c_str());
+  lua_call(L, 1, 2);
+  if (!lua_isfunction(L, -2)) {
+    WriteDbg("Dialog script '%s' could not be loaded: %s", script.c_str(),
+             lua_isstring(L, -1) ? lua_tostring(L, -1) : "?");
+    lua_settop(L, top);
+    return nullptr;
+  }
+  lua_pop(L, 1);
+  lua_pushstring(L, text1.c_str());
+  lua_pushstring(L, text2.c_str());
+  if (!mScript->RunFunction(2, 1) || !lua_istable(L, -1)) {
+    WriteDbg("Dialog script '%s' did not return a window style", script.c_str());
+    lua_settop(L, top);
+    return nullptr;
+  }
+  TLuaTable style(L, -1);
+  lua_settop(L, top);
+
+  TModalWindow* previous = GetTopModalWindow();
+  TModalWindow* modal = new TModalWindow();
+  gLive.insert(modal);
+  modal->SetName(name);
+  modal->SetWindowSize(mRoot->GetWindowRect().GetWidth(), mRoot->GetWindowRect().GetHeight());
+  mRoot->AddChild(modal);
+  mModals.push_back(modal);
+  if (previous) previous->GetClock()->Suspend();
+  modal->GetClock()->Start();
+
+  // The dialog frame holds the dialog's body; its rectangle is the dialog's.
+  TDialog* dialog = nullptr;
+  const std::string type = style.GetString("type", "TDialog");
+  TWindow* w = type == "TDialog" ? CreateWindowFromStyle(&style, modal, "TDialog") : nullptr;
+  if (!w) {
+    WriteDbg("Dialog script '%s': the dialog's type must be TDialog", script.c_str());
+    PopModal(modal);
+    return nullptr;
+  }
+  dialog = static_cast<TDialog*>(w);
+  dialog->mText1 = text1;
+  dialog->mText2 = text2;
+  mDirty = true;
+  return dialog;
+}
+
+TModalWindow* TWindowManager::GetTopModalWindow() const {
+  return mModals.empty() ? nullptr : mModals.back();
+}
+
+void TWindowManager::PopFrom(size_t index) {
+  if (index >= mModals.size()) return;
+  for (size_t i = mModals.size(); i-- > index;) {
+    TModalWindow* m = mModals[i];
+    m->MarkClosing();
+    mRoot->RemoveChild(m);
+    mClosed.push_back(m);
+    // Keep the clock holds balanced: a window below the top was suspended.
+    if (i + 1 < mModals.size()) m->GetClock()->Resume();
+  }
+  mModals.resize(index);
+  if (!mModals.empty()) mModals.back()->GetClock()->Resume();
+  // Hover, press and listeners inside the popped windows are forgotten now.
+  auto closing = [](TWindow* w) { return w && w->IsClosing(); };
+  if (closing(mHover)) mHover = nullptr;
+  if (closing(mPressed)) mPressed = nullptr;
+  mMouseListeners.erase(std::remove_if(mMouseListeners.begin(), mMouseListeners.end(), closing),
+                        mMouseListeners.end());
+  mDirty = true;
+}
+
+void TWindowManager::PopModal(TWindow* window) {
+  if (!window) return;
+  TModalWindow* modal = window->FindParentModal();
+  for (size_t i = 0; i < mModals.size(); ++i)
+    if (mModals[i] == modal) { PopFrom(i); return; }
+}
+
+void TWindowManager::PopModal(uint32_t id) {
+  for (size_t i = 0; i < mModals.size(); ++i)
+    if (mModals[i]->GetID() == id) { PopFrom(i); return; }
+}
+
+bool TWindowManager::PopModal(const std::string& name) {
+  for (size_t i = mModals.size(); i-- > 0;)
+    if (mModals[i]->GetName() == name) { PopFrom(i); return true; }
+  return false;
+}
+
+void TWindowManager::CollectClosed() {
+  while (!mClosed.empty()) {
+    std::vector<TWindow*> closed;
+    closed.swap(mClosed);
+    std::vector<Waiter> resume;
+    for (TWindow* w : closed) {
+      for (auto it = mWaiters.begin(); it != mWaiters.end();) {
+        if (it->window == w) { resume.push_back(*it); it = mWaiters.erase(it); }
+        else ++it;
+      }
+      delete w;
+    }
+    // Scripts waiting on the windows go on once those are gone, oldest wait first.
+    for (const Waiter& wt : resume) {
+      lua_State* L = mScript->GetState();
+      TScript::Resume(wt.thread, 0);
+      luaL_unref(L, LUA_REGISTRYINDEX, wt.ref);
+    }
+  }
+}
+
+void TWindowManager::WaitForWindow(lua_State* thread, TWindow* window) {
+  lua_State* L = mScript->GetState();
+  lua_pushthread(thread);
+  lua_xmove(thread, L, 1);
+  const int ref = luaL_ref(L, LUA_REGISTRYINDEX);  // keeps the coroutine alive
+  mWaiters.push_back({thread, window, ref});
+}
+
+void TWindowManager::ForgetWindow(TWindow* window) {
+  gLive.erase(window);
+  if (mHover == window) mHover = nullptr;
+  if (mPressed == window) mPressed = nullptr;
+  mMouseListeners.erase(std::remove(mMouseListeners.begin(), mMouseListeners.end(), window),
+                        mMouseListeners.end());
+  for (size_t i = 0; i < mModals.size(); ++i) {
+    if (mModals[i] == window) { mModals.erase(mModals.begin() + long(i)); break; }
+  }
+  for (TModalWindow* m : mModals)
+    if (m->GetDefaultFocus() == window) m->SetDefaultFocus(nullptr);
+}
+
+void TWindowManager::AddMouseListener(TWindow* window) {
+  if (std::find(mMouseListeners.begin(), mMouseListeners.end(), window) == mMouseListeners.end())
+    mMouseListeners.push_back(window);
+}
+
+void TWindowManager::RemoveMouseListener(TWindow* window) {
+  mMouseListeners.erase(std::remove(mMouseListeners.begin(), mMouseListeners.end(), window),
+                        mMouseListeners.end());
+}
+
+// ---------------------------------------------------------------------------------------
+// Events
+
+TWindow* TWindowManager::HitTest(TWindow* w, const TPoint& screen) {
+  if (!w->IsVisible() || w->IsClosing()) return nullptr;
+  const TRect r = w->GetScreenRect();
+  const auto& kids = w->GetChildren();
+  for (size_t i = kids.size(); i-- > 0;)
+    if (TWindow* hit = HitTest(kids[i], screen)) return hit;
+  if (!(w->GetFlags() & TWindow::kIgnoreMouse) && r.IsInside(screen)) return w;
+  return nullptr;
+}
+
+void TWindowManager::SetHover(TWindow* w) {
+  if (w == mHover) return;
+  TWindow* old = mHover;
+  mHover = w;
+  if (old && gLive.count(old)) old->OnMouseLeave();
+}
+
+namespace {
+// Offers a mouse event to the window and then its parents up to `stop`.
+template <typename F>
+bool Bubble(TWindow* from, TWindow* stop, const TPoint& screen, F call) {
+  for (TWindow* w = from; w; w = w->GetParent()) {
+    if (call(w, w->ScreenToClient(screen))) return true;
+    if (w == stop) break;
+  }
+  return false;
+}
+}  // namespace
+
+void TWindowManager::HandleEvent(const TEvent& event) {
+  ++mDispatchDepth;
+  TModalWindow* top = GetTopModalWindow();
+  switch (event.mType) {
+    case TEvent::kMouseDown:
+    case TEvent::kMouseUp:
+    case TEvent::kMouseMove:
+    case TEvent::kRMouseDown:
+    case TEvent::kRMouseUp:
+    case TEvent::kMouseWheel: {
+      mMouse = event.mPoint;
+      TWindow* target = top ? HitTest(top, event.mPoint) : nullptr;
+      if (event.mType == TEvent::kMouseMove) SetHover(target);
+      // Listeners hear moves and releases wherever they happen.
+      const bool toListeners = event.mType == TEvent::kMouseMove || event.mType == TEvent::kMouseUp;
+      std::vector<TWindow*> listeners;
+      if (toListeners) listeners = mMouseListeners;
+      auto deliver = [&](TWindow* w, const TPoint& p) -> bool {
+        if (!gLive.count(w) || w->IsClosing()) return false;
+        switch (event.mType) {
+          case TEvent::kMouseDown: return w->OnMouseDown(p);
+          case TEvent::kMouseUp: return w->OnMouseUp(p);
+          case TEvent::kMouseMove: return w->OnMouseMove(p);
+          case TEvent::kRMouseDown: return w->OnRightMouseDown(p);
+          case TEvent::kRMouseUp: return w->OnRightMouseUp(p);
+          default: return w->OnMouseWheel(p, int(event.mKey));
+        }
+      };
+      if (event.mType == TEvent::kMouseDown) mPressed = target;
+      bool handled = false;
+      if (target) {
+        handled = Bubble(target, top, event.mPoint, [&](TWindow* w, const TPoint& p) {
+          // A listener gets the event once, below.
+          if (toListeners && std::find(listeners.begin(), listeners.end(), w) != listeners.end())
+            return false;
+          return deliver(w, p);
+        });
+      }
+      (void)handled;
+      for (TWindow* l : listeners)
+        if (gLive.count(l)) deliver(l, l->ScreenToClient(event.mPoint));
+      if (event.mType == TEvent::kMouseUp) {
+        mMouseListeners.clear();
+        mPressed = nullptr;
+      }
+      break;
+    }
+    case TEvent::kKey:
+    case TEvent::kKeyUp:
+    case TEvent::kChar: {
+      if (!top) break;
+      TWindow* focus = top->GetDefaultFocus();
+      if (!focus || !gLive.count(focus) || focus->IsClosing()) focus = top;
+      for (TWindow* w = focus; w; w = w->GetParent()) {
+        bool done = false;
+        if (event.mType == TEvent::kKey) done = w->OnKeyDown(event.mKey, event.mModifiers);
+        else if (event.mType == TEvent::kKeyUp) done = w->OnKeyUp(event.mKey, event.mModifiers);
+        else done = w->OnChar(event.mKey);
+        if (done || w == top) break;
+      }
+      break;
+    }
+    case TEvent::kActivate:
+    case TEvent::kDisplayChange: {
+      // Every window hears these; a snapshot, since hooks may change the tree.
+      std::vector<TWindow*> all;
+      std::vector<TWindow*> stack{mRoot};
+      while (!stack.empty()) {
+        TWindow* w = stack.back();
+        stack.pop_back();
+        all.push_back(w);
+        for (TWindow* c : w->GetChildren()) stack.push_back(c);
+      }
+      for (TWindow* w : all) {
+        if (!gLive.count(w) || w->IsClosing()) continue;
+        if (event.mType == TEvent::kActivate) w->OnActivate(event.mKey == 1);
+        else w->OnDisplayChange();
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (--mDispatchDepth == 0) CollectClosed();
+}
+
+// ---------------------------------------------------------------------------------------
+// Frames
+
+void TWindowManager::Animate() {
+  ++mDispatchDepth;
+  std::vector<TWindow*> all;
+  std::vector<TWindow*> stack{mRoot};
+  while (!stack.empty()) {
+    TWindow* w = stack.back();
+    stack.pop_back();
+    all.push_back(w);
+    const auto& kids = w->GetChildren();
+    for (size_t i = kids.size(); i-- > 0;) stack.push_back(kids[i]);
+  }
+  for (TWindow* w : all) {
+    if (!gLive.count(w) || w->IsClosing() || !w->IsAnimating()) continue;
+    if (!w->OnTaskAnimate() && gLive.count(w)) w->StopWindowAnimation();
+  }
+  if (--mDispatchDepth == 0) CollectClosed();
+}
+
+void TWindowManager::DrawWindow(TWindow* w) {
+  if (!w->IsVisible() || w->IsClosing()) return;
+  TRenderer* r = TRenderer::GetInstance();
+  const TRect rect = w->GetWindowRect();
+  if (r) r->PushOrigin(rect.left, rect.top);
+  w->Draw();
+  const std::vector<TWindow*> kids = w->GetChildren();
+  for (TWindow* c : kids)
+    if (gLive.count(c)) DrawWindow(c);
+  if (gLive.count(w)) w->PostDraw();
+  if (r) r->PopOrigin();
+}
+
+void TWindowManager::DrawAll() {
+  ++mDispatchDepth;
+  DrawWindow(mRoot);
+  mDirty = false;
+  if (--mDispatchDepth == 0) CollectClosed();
+}
+
+// ---------------------------------------------------------------------------------------
+// Script functions of the window layer
+
+namespace {
+
+TWindowManager* WM(lua_State*) { return TWindowManager::GetInstance(); }
+
+// Opens a modal window from a style table or the path of a script returning one.
+TModalWindow* OpenFromArg(lua_State* L) {
+  TWindowManager* wm = WM(L);
+  if (lua_istable(L, 1)) {
+    TLuaTable style(L, 1);
+    return wm->PushModal(&style);
+  }
+  if (lua_isstring(L, 1)) return wm->PushModalScript(lua_tostring(L, 1));
+  WriteDbg("Expected a window style table or a script path");
+  return nullptr;
+}
+
+// DoModal(style | path): opens the window and, in a coroutine, waits until it is closed.
+int LuaDoModal(lua_State* L) {
+  TModalWindow* m = OpenFromArg(L);
+  lua_State* running = TScript::RunningThread(L);
+  if (!m) { lua_pushboolean(L, 0); return 1; }
+  if (running == L) {
+    WM(L)->WaitForWindow(L, m);
+    return lua_yield(L, 0);
+  }
+  WriteDbg("DoModal outside a script coroutine: the window is opened without waiting");
+  lua_pushboolean(L, 1);
+  return 1;
+}
+
+// OpenModal(style | path): opens the window and goes on.
+int LuaOpenModal(lua_State* L) {
+  lua_pushboolean(L, OpenFromArg(L) != nullptr);
+  return 1;
+}
+
+int LuaPopModal(lua_State* L) {
+  const char* name = lua_tostring(L, 1);
+  lua_pushboolean(L, WM(L)->PopModal(std::string(name ? name : "")));
+  return 1;
+}
+
+int LuaDisplayDialog(lua_State* L) {
+  auto arg = [L](int i) { const char* s = lua_tostring(L, i); return std::string(s ? s : ""); };
+  lua_pushboolean(L, WM(L)->DisplayDialog(arg(1), arg(2), arg(3), arg(4)) != nullptr);
+  return 1;
+}
+
+int LuaGetTopModalName(lua_State* L) {
+  TModalWindow* top = WM(L)->GetTopModalWindow();
+  lua_pushstring(L, top ? top->GetName().c_str() : "");
+  return 1;
+}
+
+int LuaModalCount(lua_State* L) {
+  lua_pushnumber(L, lua_Number(WM(L)->GetModalStack().size()));
+  return 1;
+}
+
+int LuaCreateNamedMessage(lua_State* L) {
+  lua_newtable(L);
+  lua_pushnumber(L, lua_tonumber(L, 1));
+  lua_setfield(L, -2, "type");
+  const char* name = lua_tostring(L, 2);
+  lua_pushstring(L, name ? name : "");
+  lua_setfield(L, -2, "name");
+  return 1;
+}
+
+int LuaPostMessage(lua_State* L) {
+  if (!lua_istable(L, 1)) return 0;
+  TMessage m;
+  lua_getfield(L, 1, "type");
+  m.mType = uint32_t(lua_tonumber(L, -1));
+  lua_getfield(L, 1, "name");
+  const char* name = lua_tostring(L, -1);
+  m.mName = name ? name : "";
+  lua_pop(L, 2);
+  if (TPlatform* p = TPlatform::GetInstance()) p->PostMessage(m);
+  return 0;
+}
+
+int LuaWriteDbg(lua_State* L) {
+  const char* s = lua_tostring(L, 1);
+  WriteDbg("%s", s ? s : "");
+  return 0;
+}
+
+int LuaGetString(lua_State* L) {
+  auto arg = [L](int i) { const char* s = lua_tostring(L, i); return std::string(s ? s : ""); };
+  TPlatform* p = TPlatform::GetInstance();
+  std::string text = "#####";
+  if (p && p->GetStringTable())
+    text = p->GetStringTable()->GetString(arg(1), arg(2), arg(3), arg(4), arg(5), arg(6));
+  lua_pushstring(L, text.c_str());
+  return 1;
+}
+
+int LuaGetTime(lua_State* L) {
+  lua_pushnumber(L, lua_Number(fw::TimeSource::NowMs()));
+  return 1;
+}
+
+void RegisterScriptFunctions(TWindowManager*, lua_State* L) {
+  const luaL_Reg fns[] = {
+      {"DoModal", LuaDoModal},
+      {"OpenModal", LuaOpenModal},
+      {"PopModal", LuaPopModal},
+      {"DisplayDialog", LuaDisplayDialog},
+      {"GetTopModalName", LuaGetTopModalName},
+      {"GetModalCount", LuaModalCount},
+      {"CreateNamedMessage", LuaCreateNamedMessage},
+      {"PostMessage", LuaPostMessage},
+      {"WriteDbg", LuaWriteDbg},
+      {"GetString", LuaGetString},
+      {"GetTime", LuaGetTime},
+      {nullptr, nullptr},
+  };
+  for (const luaL_Reg* f = fns; f->name; ++f) {
+    lua_pushcfunction(L, f->func);
+    lua_setfield(L, LUA_GLOBALSINDEX, f->name);
+  }
+  lua_pushnumber(L, TMessage::kQuitNow);
+  lua_setfield(L, LUA_GLOBALSINDEX, "kQuitNow");
+}
+
+}  // namespace

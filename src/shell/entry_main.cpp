@@ -1,0 +1,28 @@
+// The process entry: configures the framework before it starts, then hands it Main.
+#include <cstdio>
+
+#include "fw/platform.h"
+#include "shell/main.h"
+
+#ifndef MORVANTO_PLATFORM_KEY
+#error "MORVANTO_PLATFORM_KEY comes from the build configuration"
+#endif
+
+namespace {
+
+void PlatformConfig() {
+  TPlatform::SetConfig(TPlatform::kPublisherName, "Quillmoor");
+  TPlatform::SetConfig(TPlatform::kEncryptionKey, MORVANTO_PLATFORM_KEY);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PlatformConfig();
+  TPlatform::Options options;
+  options.contentDir = MORVANTO_DEFAULT_CONTENT;
+  bool exitNow = false;
+  if (!TPlatform::ParseOptions(argc, argv, &options, &exitNow)) return 2;
+  if (exitNow) return 0;
+  return TPlatform::Exec(options, &Main);
+}

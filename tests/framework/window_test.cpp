@@ -1,0 +1,254 @@
+// The window tree, the modal stack, clocks under dialogs and script coroutines that wait
+// on windows.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fw/file.h"
+#include "fw/time.h"
+#include "fw/windowmanager.h"
+#include "test_support.h"
+
+namespace {
+
+std::vector<std::string> gLog;
+
+// A window that records what happens to it.
+class Probe : public TWindow {
+  FW_DECLARE_WINDOW(Probe)
+ public:
+  ~Probe() override { gLog.push_back("destroy " + GetName()); }
+  void Init(TWindowStyle& style) override {
+    TWindow::Init(style);
+    popOnAnimate_ = style.GetBool("pop_self", false);
+    gLog.push_back("init " + GetName());
+    StartWindowAnimation();
+  }
+  bool OnTaskAnimate() override {
+    ++animations;
+    if (popOnAnimate_) {
+      TWindowManager::GetInstance()->PopModal(this);
+      // Still alive until the hook returns.
+      gLog.push_back("after pop " + GetName());
+    }
+    return true;
+  }
+  bool OnMouseDown(const TPoint& p) override {
+    gLog.push_back("down " + GetName() + " " + std::to_string(p.x) + "," + std::to_string(p.y));
+    return GetName() != "pass";
+  }
+  bool OnKeyDown(uint32_t key, uint32_t) override {
+    gLog.push_back("key " + GetName() + " " + std::to_string(key));
+    return true;
+  }
+  int animations = 0;
+
+ private:
+  bool popOnAnimate_ = false;
+};
+FW_DEFINE_WINDOW(Probe, TWindow)
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gLog.clear();
+    fw::TimeSource::UseVirtual(1000);
+    dir_ = testsupport::MakeTempDir("window");
+    fw::Content::SetRoot(dir_);
+    wm_.reset(new TWindowManager());
+    wm_->AddWindowType("Probe", &Probe::Factory);
+  }
+  void TearDown() override { wm_.reset(); }
+
+  void Run(const std::string& lua) { ASSERT_TRUE(wm_->GetScript()->DoLuaString(lua.c_str())) << lua; }
+  // Opens a modal window "name" holding a Probe of the same name plus "_screen".
+  TModalWindow* Push(const std::string& name, const std::string& extra = "") {
+    Run("style_arg = { type = 'Probe', name = '" + name + "_screen', modal_name = '" + name +
+        "', x = 0, y = 0, w = 1024, h = 768 " + extra + " }");
+    std::unique_ptr<TLuaTable> style(wm_->GetScript()->GetGlobalTable("style_arg"));
+    return wm_->PushModal(style.get());
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> n;
+    for (TModalWindow* m : wm_->GetModalStack()) n.push_back(m->GetName());
+    return n;
+  }
+
+  std::unique_ptr<TWindowManager> wm_;
+  std::string dir_;
+};
+
+TEST_F(WindowTest, PopClosesThatWindowAndAllAboveIt) {
+  Push("a");
+  Push("b");
+  Push("c");
+  Push("d");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_TRUE(wm_->PopModal(std::string("b")));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(wm_->GetTopModalWindow()->GetName(), "a");
+  // Destruction waits for a safe point.
+  EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "destroy b_screen"), 0);
+  wm_->CollectClosed();
+  for (const char* n : {"destroy b_screen", "destroy c_screen", "destroy d_screen"})
+    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), n), 1) << n;
+  EXPECT_FALSE(wm_->PopModal(std::string("nowhere")));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a"}));
+}
+
+TEST_F(WindowTest, AWindowThatPopsItselfLivesUntilItsHookReturns) {
+  Push("base");
+  Push("self", ", pop_self = true");
+  wm_->Animate();
+  const auto after = std::find(gLog.begin(), gLog.end(), "after pop self_screen");
+  const auto destroyed = std::find(gLog.begin(), gLog.end(), "destroy self_screen");
+  ASSERT_NE(after, gLog.end());
+  ASSERT_NE(destroyed, gLog.end());
+  EXPECT_LT(after, destroyed);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"base"}));
+}
+
+TEST_F(WindowTest, ClocksBelowTheTopModalStandStill) {
+  TModalWindow* scene = Push("scene");
+  fw::TimeSource::Advance(100);
+  EXPECT_EQ(scene->GetClock()->GetTime(), 100u);
+  TModalWindow* dialog = Push("dialog");
+  fw::TimeSource::Advance(500);
+  EXPECT_EQ(scene->GetClock()->GetTime(), 100u);
+  EXPECT_EQ(dialog->GetClock()->GetTime(), 500u);
+  // The lower window still animates while it waits.
+  Probe* screen = static_cast<Probe*>(scene->GetChildWindow("scene_screen"));
+  wm_->Animate();
+  EXPECT_EQ(screen->animations, 1);
+  wm_->PopModal(dialog);
+  wm_->CollectClosed();
+  fw::TimeSource::Advance(40);
+  EXPECT_EQ(scene->GetClock()->GetTime(), 140u);
+  // A clock the screen paused itself stays paused when the dialog above it closes.
+  scene->GetClock()->Pause();
+  TModalWindow* d2 = Push("dialog2");
+  wm_->PopModal(d2);
+  fw::TimeSource::Advance(40);
+  EXPECT_EQ(scene->GetClock()->GetTime(), 140u);
+}
+
+TEST_F(WindowTest, InputReachesOnlyTheTopModalWindow) {
+  Push("lower");
+  Push("upper", ", children = { { type = 'Probe', name = 'pass', x = 100, y = 100, w = 50, h = 50 } }");
+  TEvent down;
+  down.mType = TEvent::kMouseDown;
+  down.mPoint = TPoint(120, 130);
+  wm_->HandleEvent(down);
+  // The child answered false, so its parent got it too, in its own coordinates.
+  EXPECT_EQ(gLog[gLog.size() - 2], "down pass 20,30");
+  EXPECT_EQ(gLog.back(), "down upper_screen 120,130");
+  TEvent key;
+  key.mType = TEvent::kKey;
+  key.mKey = 'x';
+  wm_->HandleEvent(key);
+  EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "key lower_screen 120"), 0);
+}
+
+TEST_F(WindowTest, KeysGoToTheDefaultFocus) {
+  TModalWindow* m = Push("top", ", children = { { type = 'Probe', name = 'field' } }");
+  m->SetDefaultFocus(m->GetChildWindow("field"));
+  TEvent key;
+  key.mType = TEvent::kKey;
+  key.mKey = 'q';
+  wm_->HandleEvent(key);
+  EXPECT_EQ(gLog.back(), "key field 113");
+}
+
+TEST_F(WindowTest, ChildLookupAndDepth) {
+  TModalWindow* m = Push("top",
+      ", children = { { type = 'Probe', name = 'a', children = { { type = 'Probe', name = 'deep' } } },"
+      " { type = 'Probe', name = 'b' } }");
+  TWindow* screen = m->GetChildWindow("top_screen", 1);
+  ASSERT_TRUE(screen);
+  EXPECT_TRUE(screen->GetChildWindow("deep", -1));
+  EXPECT_FALSE(screen->GetChildWindow("deep", 1));
+  EXPECT_FALSE(screen->GetChildWindow("none", -1));
+  EXPECT_EQ(wm_->GetRoot()->GetChildWindow("deep")->GetParent()->GetName(), "a");
+  // Depth 1 brings a window to the front of its siblings.
+  screen->GetChildWindow("a")->SetWindowDepth(1);
+  EXPECT_EQ(screen->GetChildren().back()->GetName(), "a");
+  EXPECT_TRUE(screen->IsKindOf(Probe::ClassId()));
+  EXPECT_TRUE(screen->IsKindOf(TWindow::ClassId()));
+  EXPECT_FALSE(screen->IsKindOf(TModalWindow::ClassId()));
+  EXPECT_EQ(screen->FindParentModal(), m);
+}
+
+TEST_F(WindowTest, StyleGettersAnswerTheCallersDefault) {
+  Run("s = { name = 'n', count = 3, flag = true, color = {1, 0, 0}, list = {1, 2} }");
+  TWindowStyle style(wm_->GetScript()->GetGlobalTable("s"));
+  EXPECT_EQ(style.GetString("name", "d"), "n");
+  EXPECT_EQ(style.GetString("absent", "d"), "d");
+  EXPECT_EQ(style.GetNumber("count", 0), 3);
+  EXPECT_EQ(style.GetNumber("absent", -2), -2);
+  EXPECT_TRUE(style.GetBool("flag", false));
+  EXPECT_FALSE(style.GetBool("absent", false));
+  EXPECT_EQ(style.GetColor("color", TColor()), TColor(1, 0, 0, 1));
+  std::unique_ptr<TLuaTable> list(style.GetTable("list"));
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->GetSize(), 2);
+  EXPECT_EQ(style.GetTable("absent"), nullptr);
+}
+
+TEST_F(WindowTest, ScriptsWaitOnWindowsAndResumeWhenTheyClose) {
+  testsupport::WriteFile(dir_ + "/main.lua", R"(
+    order = {}
+    table.insert(order, "start")
+    DoModal{ type = 'Probe', name = 'first_screen', modal_name = 'first' }
+    table.insert(order, "after first")
+    DoModal{ type = 'Probe', name = 'second_screen', modal_name = 'second' }
+    table.insert(order, "after second")
+  )");
+  auto order = [&]() {
+    std::unique_ptr<TLuaTable> t(wm_->GetScript()->GetGlobalTable("order"));
+    std::vector<std::string> v;
+    for (int i = 1; t && i <= t->GetSize(); ++i) v.push_back(t->GetString(i, ""));
+    return v;
+  };
+  ASSERT_TRUE(wm_->GetScript()->RunScript("main.lua"));
+  EXPECT_EQ(order(), (std::vector<std::string>{"start"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"first"}));
+  wm_->PopModal(std::string("first"));
+  // Resumed only once the window is gone.
+  EXPECT_EQ(order(), (std::vector<std::string>{"start"}));
+  wm_->CollectClosed();
+  EXPECT_EQ(order(), (std::vector<std::string>{"start", "after first"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"second"}));
+  wm_->PopModal(std::string("second"));
+  wm_->CollectClosed();
+  EXPECT_EQ(order(), (std::vector<std::string>{"start", "after first", "after second"}));
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(WindowTest, DialogsAreBuiltAtOnceFromTheirScript) {
+  testsupport::WriteFile(dir_ + "/dlg.lua", R"(
+    local text1, text2 = ...
+    return { name = 'frame', x = 10, y = 20, w = 300, h = 200,
+             children = { { type = 'Probe', name = 'body_' .. text1 .. '_' .. text2 } } }
+  )");
+  TDialog* d = wm_->DisplayDialog("dlg.lua", "one", "two", "my_dialog");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->GetWindowRect(), TRect(10, 20, 310, 220));
+  EXPECT_EQ(wm_->GetTopModalWindow()->GetName(), "my_dialog");
+  EXPECT_TRUE(d->GetChildWindow("body_one_two"));
+  // modal -> dialog -> body
+  EXPECT_EQ(d->GetChildWindow("body_one_two")->GetParent()->GetParent(), wm_->GetTopModalWindow());
+  EXPECT_EQ(wm_->DisplayDialog("missing.lua", "", "", "x"), nullptr);
+  EXPECT_EQ(wm_->GetTopModalWindow()->GetName(), "my_dialog");
+}
+
+TEST_F(WindowTest, UnknownWindowTypesAreReported) {
+  Run("bad = { type = 'NoSuchType', modal_name = 'bad' }");
+  std::unique_ptr<TLuaTable> style(wm_->GetScript()->GetGlobalTable("bad"));
+  EXPECT_EQ(wm_->PushModal(style.get()), nullptr);
+  wm_->CollectClosed();
+  EXPECT_TRUE(Names().empty());
+}
+
+}  // namespace
