@@ -1,0 +1,152 @@
+// Opening sounds: WAV in its common sample formats, OGG Vorbis, and files that are not
+// sounds at all.
+#include <cmath>
+#include <cstdlib>
+
+#include "sound_test_helpers.h"
+
+using namespace soundtest;
+
+namespace {
+
+// A WAV in 8-bit unsigned, 16-bit signed or 32-bit float samples.
+void WriteWavBits(const std::string& path, int rate, int channels, int bits, int frames,
+                  const std::function<float(int, int)>& sample) {
+  std::string data;
+  for (int f = 0; f < frames; ++f)
+    for (int c = 0; c < channels; ++c) {
+      const float v = sample(f, c);
+      if (bits == 8) {
+        data.push_back(char(uint8_t(std::lround(128 + v * 127))));
+      } else if (bits == 16) {
+        Put16(&data, uint16_t(int16_t(std::lround(v * 32767))));
+      } else {
+        uint32_t u;
+        std::memcpy(&u, &v, 4);
+        Put32(&data, u);
+      }
+    }
+  std::string w = "RIFF";
+  Put32(&w, uint32_t(36 + data.size()));
+  w += "WAVEfmt ";
+  Put32(&w, 16);
+  Put16(&w, bits == 32 ? 3 : 1);  // 3: IEEE float
+  Put16(&w, uint16_t(channels));
+  Put32(&w, uint32_t(rate));
+  Put32(&w, uint32_t(rate * channels * bits / 8));
+  Put16(&w, uint16_t(channels * bits / 8));
+  Put16(&w, uint16_t(bits));
+  w += "data";
+  Put32(&w, uint32_t(data.size()));
+  w += data;
+  testsupport::WriteFile(path, w);
+}
+
+// Sign changes of the left channel over [from, to): two per cycle of a tone.
+int ZeroCrossings(const Capture& c, size_t from, size_t to) {
+  int n = 0;
+  for (size_t i = from + 1; i < to && i < c.Frames(); ++i)
+    if ((c.left[i - 1] < 0) != (c.left[i] < 0)) ++n;
+  return n;
+}
+
+class SoundDecode : public SoundFixture {
+ protected:
+  // Plays `file` from the start into a capture and answers what was heard in `ms`.
+  Capture PlayAndCapture(const std::string& file, uint32_t ms, Recorder* rec = nullptr) {
+    auto sound = TSound::Get(file);
+    EXPECT_TRUE(sound);
+    if (!sound) return Capture();
+    EXPECT_TRUE(manager->SetCaptureFile(Path("cap.wav")));
+    auto inst = sound->Play(false);
+    if (rec) inst->SetCompleteAction(rec, sound);
+    RunUntil(fw::TimeSource::NowMs() + ms);
+    return ReadCapture(Path("cap.wav"));
+  }
+};
+
+TEST_F(SoundDecode, WavFormatsAreConvertedToTheMix) {
+  struct Case { int rate, channels, bits; };
+  const Case cases[] = {
+      {44100, 2, 16}, {44100, 1, 16}, {22050, 1, 16}, {48000, 2, 16},
+      {11025, 2, 8},  {44100, 1, 8},  {32000, 2, 32}, {44100, 2, 32},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " ch, " << c.bits << " bit");
+    const std::string name = "f" + std::to_string(n++) + ".wav";
+    // Half a second of 441 Hz, so the mix should hold 220 to 221 cycles.
+    WriteWavBits(Path(name), c.rate, c.channels, c.bits, c.rate / 2, Sine(441, c.rate, 0.6f));
+    auto sound = TSound::Get(name);
+    ASSERT_TRUE(sound);
+    EXPECT_NEAR(sound->GetSoundLength(), 0.5f, 0.002f);
+    Recorder rec;
+    const Capture cap = PlayAndCapture(name, 600, &rec);
+    ASSERT_EQ(cap.Frames(), 600u * 441 / 10);
+    EXPECT_NEAR(ZeroCrossings(cap, 0, 22050), 441, 3);
+    float peak = 0;
+    for (size_t i = 0; i < 22050; ++i) peak = std::max(peak, std::fabs(cap.right[i]));
+    EXPECT_NEAR(peak, 0.6f, 0.03f);
+    for (size_t i = 22100; i < cap.Frames(); ++i) ASSERT_EQ(cap.left[i], 0.0f);
+    ASSERT_EQ(rec.times.size(), 1u);
+    EXPECT_NEAR(double(rec.times[0]), fw::TimeSource::NowMs() - 100.0, 10.0);
+  }
+}
+
+TEST_F(SoundDecode, TypeAndStreamFlagAreKept) {
+  WriteWav(Path("v.wav"), 44100, 1, 441, Level(0.1f));
+  auto sound = TSound::Get("v.wav", false, 1004);
+  ASSERT_TRUE(sound);
+  EXPECT_EQ(sound->GetType(), 1004);
+  EXPECT_FALSE(sound->IsPreloaded());
+  EXPECT_EQ(sound->GetFileName(), "v.wav");
+  EXPECT_NEAR(sound->GetSoundLength(), 0.01f, 1e-6f);
+}
+
+TEST_F(SoundDecode, FilesThatCannotBeOpenedGiveNoSound) {
+  WriteWav(Path("ok.wav"), 44100, 1, 441, Level(0.1f));
+  testsupport::WriteFile(Path("text.wav"), "this is not a sound\n");
+  testsupport::WriteFile(Path("bad.wav"), std::string("RIFF\x10\0\0\0WAVEjunkjunkjunk", 24));
+  testsupport::WriteFile(Path("bad.ogg"), std::string("OggS") + std::string(200, '\x07'));
+  testsupport::WriteFile(Path("empty.ogg"), "");
+  const char* names[] = {"missing.wav", "text.wav", "bad.wav", "bad.ogg", "empty.ogg",
+                         "../ok.wav",   "/etc/passwd", "", "sub/../../ok.wav"};
+  for (const char* name : names) EXPECT_FALSE(TSound::Get(name)) << name;
+  EXPECT_TRUE(TSound::Get("sub/../ok.wav"));
+}
+
+// OGG files are made with sox when it is installed.
+class SoundVorbis : public SoundDecode {};
+
+TEST_F(SoundVorbis, StereoOggDecodesAndPlaysItsLength) {
+  if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
+  const auto r = testsupport::RunCommand("sox -n -r 44100 -c 2 '" + Path("t.ogg") +
+                                         "' synth 0.5 sine 440");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  auto sound = TSound::Get("t.ogg", false, 1000);
+  ASSERT_TRUE(sound);
+  EXPECT_NEAR(sound->GetSoundLength(), 0.5f, 0.001f);
+  Recorder rec;
+  const Capture cap = PlayAndCapture("t.ogg", 700, &rec);
+  EXPECT_EQ(rec.times, std::vector<uint32_t>{500});
+  EXPECT_NEAR(ZeroCrossings(cap, 0, 22050), 440, 4);
+  float peak = 0;
+  for (size_t i = 0; i < 22050; ++i) peak = std::max(peak, std::fabs(cap.left[i]));
+  EXPECT_GT(peak, 0.5f);  // sox's sine is near full scale
+  for (size_t i = 22050; i < cap.Frames(); ++i) ASSERT_EQ(cap.left[i], 0.0f);
+}
+
+TEST_F(SoundVorbis, MonoOggAtAnotherRateIsResampled) {
+  if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
+  const auto r = testsupport::RunCommand("sox -n -r 22050 -c 1 '" + Path("m.ogg") +
+                                         "' synth 1 sine 300 vol 0.5");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  auto sound = TSound::Get("m.ogg");
+  ASSERT_TRUE(sound);
+  EXPECT_NEAR(sound->GetSoundLength(), 1.0f, 0.002f);
+  const Capture cap = PlayAndCapture("m.ogg", 1000);
+  EXPECT_NEAR(ZeroCrossings(cap, 0, 44100), 600, 4);
+  EXPECT_NEAR(cap.left[12345], cap.right[12345], 1e-6f);  // mono on both sides
+}
+
+}  // namespace
