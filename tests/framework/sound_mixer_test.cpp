@@ -1,4 +1,5 @@
 // The mixer on the virtual clock: when sounds end, who is told, and what is heard.
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -323,8 +324,9 @@ TEST_F(SoundMixer, InstancesOutliveTheManagerSafely) {
   EXPECT_TRUE(rec.times.empty());
 }
 
-// With a device (SDL's dummy driver in the tests) the device thread mixes; nothing here
-// waits on it, only start-up and shut-down are checked.
+// With a device (SDL's dummy driver in the tests) the device thread mixes. Nothing here
+// measures time: the test waits (with a generous limit) for the device thread to have
+// mixed the sound, then checks who delivered the completion.
 TEST(SoundDevice, OpensAndClosesWithARealtimeDevice) {
   fw::TimeSource::UseVirtual(0);
   TSoundManager* m = TSoundManager::Create(false);
@@ -337,6 +339,27 @@ TEST(SoundDevice, OpensAndClosesWithARealtimeDevice) {
   auto inst = sound->Play(true);
   inst->SetVolume(0.5f);
   m->Update();
+  if (!m->HasDevice()) {
+    TSoundManager::Destroy(m);
+    GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+  }
+  WriteWav(dir + "/blip.wav", 44100, 1, 2205, Level(0.1f));
+  auto blip = TSound::Get("blip.wav");
+  Recorder rec;
+  std::thread::id callThread;
+  rec.then = [&] { callThread = std::this_thread::get_id(); };
+  auto once = blip->Play(false);
+  once->SetCompleteAction(&rec, blip);
+  for (int i = 0; i < 2000 && once->IsPlaying(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_FALSE(once->IsPlaying()) << "the device thread never mixed the sound";
+  EXPECT_TRUE(rec.times.empty());  // ended on the device thread, not yet delivered
+  m->Update();
+  m->Update();
+  EXPECT_EQ(rec.times.size(), 1u);
+  EXPECT_EQ(callThread, std::this_thread::get_id());
+  EXPECT_GE(m->GetMixedFrames(), 2205u);
+  EXPECT_TRUE(inst->IsPlaying());
   TSoundManager::Destroy(m);
   EXPECT_FALSE(inst->IsPlaying());
   testsupport::RunCommand("rm -rf '" + dir + "'");
