@@ -55,6 +55,12 @@ TEST(EventTest, FiresListenersInSubscriptionOrderEachWithItsOwnCopy) {
   EXPECT_EQ(event.GetListenerCount(), 3u);
   event.Fire("x");
   EXPECT_EQ(log, (Log{"b:x", "a:x", "c:x"}));
+  log.clear();
+  EXPECT_TRUE(event.Remove(&a));
+  EXPECT_FALSE(event.Remove(&a));
+  event.Add(&a);
+  event.Fire("y");
+  EXPECT_EQ(log, (Log{"b:y", "c:y", "a:y"}));
 }
 
 TEST(EventTest, ListenersMayChangeTheListWhileItFires) {

@@ -206,6 +206,15 @@ TEST_F(SequencerTest, StartTimeAndPausedCreation) {
   EXPECT_TRUE(paused->IsRunning());
 }
 
+TEST_F(SequencerTest, ClockReadingsWrapAround) {
+  clock.SetTime(UINT32_MAX - 99);
+  auto s = CreateBasicSequencer(1000, 0, &clock, false, false);
+  Step(*s, 300);  // the clock now reads 200
+  EXPECT_EQ(clock.GetTime(), 200u);
+  EXPECT_EQ(s->GetTime(), 300u);
+  EXPECT_EQ(s->GetLoopIndex(), 0u);
+}
+
 TEST_F(SequencerTest, PingPongRunsBackwardsOnOddLoops) {
   auto s = CreatePingPongSequencer(1000, 0, &clock, 0, false);
   struct Row {
