@@ -1,5 +1,7 @@
 // Player preferences: integers, strings and binary values, global (user -1) or per
-// profile (user 0, 1, ...). Stored in one file in the preferences folder.
+// profile (user 0, 1, ...). Stored in one file in the preferences folder, written
+// atomically with the previous good file kept as a backup (see docs/framework.md,
+// "Preferences").
 #pragma once
 
 #include <cstdint>
@@ -9,17 +11,33 @@
 
 namespace fw {
 // The folder the preferences live in (set by the platform from --prefs or the default).
+// It is created, with its parents, at the first save.
 void SetPrefsFolder(const std::string& dir);
 const std::string& PrefsFolder();
 }  // namespace fw
 
 class TPrefs {
  public:
-  // Loads the file from the preferences folder. `load` false starts empty.
+  // GetBinary's answer for a value that is absent (or not binary).
+  static constexpr uint32_t kBinaryMissing = 0xffffffffu;
+  // Profiles are kept in a vector; an index beyond this is refused as a caller's mistake.
+  static constexpr int kMaxUsers = 256;
+
+  // Where the values of the last load came from.
+  enum class Source { kNone, kMain, kBackup };
+
+  // Loads the file from the preferences folder (or its backup when the file is missing
+  // or damaged). `load` false starts empty. A damaged file is renamed aside, logged, and
+  // the store starts on defaults.
   explicit TPrefs(bool load = true);
+  // Does not write: values set with the save flag off stay unsaved unless SavePrefs ran.
   ~TPrefs();
 
+  TPrefs(const TPrefs&) = delete;
+  TPrefs& operator=(const TPrefs&) = delete;
+
   // Number of profiles: one more than the highest user index that holds any value.
+  // Writing a value for index GetNumUsers() creates the next profile.
   int GetNumUsers() const;
   // Removes a profile; the profiles after it move down one index. Saves at once.
   void DeleteUser(int user);
@@ -28,22 +46,30 @@ class TPrefs {
   std::string GetStr(const std::string& key, const std::string& def, int user = -1) const;
   // With data null answers the stored size (0 when absent). With a buffer, copies the
   // value and answers 0 when the value exists and `size` equals its stored size;
-  // otherwise copies nothing and answers the stored size (or 0xffffffff when absent).
-  // Callers ask the size first.
+  // otherwise copies nothing and answers a nonzero value: the stored size when the value
+  // exists with another (nonzero) size, else kBinaryMissing. Callers ask the size first.
   uint32_t GetBinary(const std::string& key, void* data, uint32_t size, int user = -1) const;
 
-  // Setters; with `save` true the file is written at once, otherwise at the next save.
+  // Setters; with `save` true the whole store is written at once (pending values set
+  // earlier with `save` false included), otherwise it is written at the next save.
+  // Setting a key replaces its value whatever kind it had.
   void SetInt(const std::string& key, int value, int user = -1, bool save = true);
   void SetStr(const std::string& key, const std::string& value, int user = -1, bool save = true);
   void SetBinary(const std::string& key, const void* data, uint32_t size, int user = -1,
                  bool save = true);
   void Remove(const std::string& key, int user = -1, bool save = true);
 
-  // Writes everything to disk (atomically). Answers false when the write failed.
+  // Writes everything to disk (atomically). Answers false when the write failed; the
+  // values stay in memory and the file on disk keeps its previous contents.
   bool SavePrefs();
 
-  // The full path of the preferences file.
+  // True when values were changed since the last successful write (or load).
+  bool HasUnsavedChanges() const { return mDirty; }
+  Source LoadedFrom() const { return mSource; }
+
+  // The full paths of the preferences file and of its backup.
   static std::string FilePath();
+  static std::string BackupPath();
 
  private:
   struct Value {
@@ -53,9 +79,13 @@ class TPrefs {
   };
   using Table = std::map<std::string, Value>;
   const Value* Find(const std::string& key, int user) const;
+  Table* TableFor(int user, bool create);
   void Put(const std::string& key, Value v, int user, bool save);
+  void TrimUsers();
   bool Load();
 
   Table mGlobal;
   std::vector<Table> mUsers;
+  bool mDirty = false;
+  Source mSource = Source::kNone;
 };

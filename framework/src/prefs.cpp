@@ -1,0 +1,524 @@
+#include "fw/prefs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "fw/debug.h"
+
+// File layout (all integers little-endian):
+//   header  "MVPREFS\0" magic (8), u32 version, u32 payload length, u32 CRC-32 of payload
+//   payload u32 profile count N, then N + 1 tables: the global one first, then profile
+//           0 .. N-1. A table is u32 entry count, then per entry: u8 kind (1 int, 2 string,
+//           3 binary), u32 key length, key bytes, and either an i32 (int) or u32 length +
+//           bytes (string, binary).
+// The file must be exactly header + payload long; anything else is damage.
+
+namespace fw {
+namespace {
+std::string gPrefsFolder = ".";
+}
+
+void SetPrefsFolder(const std::string& dir) {
+  gPrefsFolder = dir.empty() ? "." : dir;
+  while (gPrefsFolder.size() > 1 && gPrefsFolder.back() == '/') gPrefsFolder.pop_back();
+}
+
+const std::string& PrefsFolder() { return gPrefsFolder; }
+}  // namespace fw
+
+namespace {
+
+constexpr char kMagic[8] = {'M', 'V', 'P', 'R', 'E', 'F', 'S', '\0'};
+constexpr uint32_t kVersion = 1;
+constexpr size_t kHeaderSize = 20;
+
+struct CrcTable {
+  uint32_t v[256];
+  CrcTable() {
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+      v[n] = c;
+    }
+  }
+};
+
+// CRC-32 (IEEE 802.3, as in zlib) of data[from..].
+uint32_t Crc32(const std::string& data, size_t from) {
+  static const CrcTable table;
+  uint32_t crc = 0xffffffffu;
+  for (size_t i = from; i < data.size(); ++i)
+    crc = table.v[(crc ^ uint8_t(data[i])) & 0xff] ^ (crc >> 8);
+  return crc ^ 0xffffffffu;
+}
+
+void PutU32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xff));
+}
+
+void SetU32(std::string& out, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + size_t(i)] = char((v >> (8 * i)) & 0xff);
+}
+
+// Bounds-checked reader over the payload; every read fails once the data runs out.
+struct Reader {
+  const std::string& data;
+  size_t pos;
+  bool U8(uint8_t* v) {
+    if (data.size() - pos < 1) return false;
+    *v = uint8_t(data[pos++]);
+    return true;
+  }
+  bool U32(uint32_t* v) {
+    if (data.size() - pos < 4) return false;
+    uint32_t r = 0;
+    for (int i = 0; i < 4; ++i) r |= uint32_t(uint8_t(data[pos + size_t(i)])) << (8 * i);
+    pos += 4;
+    *v = r;
+    return true;
+  }
+  bool Bytes(uint32_t n, std::string* out) {
+    if (data.size() - pos < n) return false;
+    out->assign(data, pos, n);
+    pos += n;
+    return true;
+  }
+};
+
+enum class ReadResult { kOk, kMissing, kDamaged, kUnreadable };
+
+ReadResult ReadWhole(const std::string& path, std::string* out, std::string* why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return ReadResult::kMissing;
+    *why = std::strerror(errno);
+    return ReadResult::kUnreadable;
+  }
+  out->clear();
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *why = std::strerror(errno);
+      ::close(fd);
+      return ReadResult::kUnreadable;
+    }
+    if (n == 0) break;
+    out->append(buf, size_t(n));
+  }
+  ::close(fd);
+  return ReadResult::kOk;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+bool FsyncPath(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+std::string ParentOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// mkdir -p; each folder created is made durable in its parent.
+bool MakeFolders(const std::string& dir) {
+  struct stat st;
+  if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  for (size_t i = 1; i <= dir.size(); ++i) {
+    if (i != dir.size() && dir[i] != '/') continue;
+    const std::string part = dir.substr(0, i);
+    if (::mkdir(part.c_str(), 0700) == 0) {
+      FsyncPath(ParentOf(part), O_RDONLY | O_DIRECTORY);
+    } else if (errno != EEXIST) {
+      WriteDbg("Preferences: cannot create folder '%s': %s", part.c_str(), std::strerror(errno));
+      return false;
+    }
+  }
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Renames a damaged file to "<path>.damaged-<n>" with the first free n; never deletes it
+// and never replaces an earlier damaged copy.
+void SetAside(const std::string& path) {
+  for (int n = 1; n < 10000; ++n) {
+    const std::string target = path + ".damaged-" + std::to_string(n);
+    if (::link(path.c_str(), target.c_str()) == 0) {
+      ::unlink(path.c_str());
+      FsyncPath(ParentOf(path), O_RDONLY | O_DIRECTORY);
+      WriteDbg("Preferences: damaged file set aside as '%s'", target.c_str());
+      return;
+    }
+    if (errno == EEXIST) continue;
+    // No hard links on this file system: rename onto a name checked to be free.
+    if (Exists(target)) continue;
+    if (::rename(path.c_str(), target.c_str()) == 0) {
+      FsyncPath(ParentOf(path), O_RDONLY | O_DIRECTORY);
+      WriteDbg("Preferences: damaged file set aside as '%s'", target.c_str());
+    } else {
+      WriteDbg("Preferences: cannot set aside damaged file '%s': %s", path.c_str(),
+               std::strerror(errno));
+    }
+    return;
+  }
+  WriteDbg("Preferences: cannot set aside damaged file '%s': too many damaged copies",
+           path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Checks a whole file image and decodes it; `why` says what is wrong when it fails.
+template <typename Table, typename Value>
+bool DecodeImage(const std::string& data, Table* global, std::vector<Table>* users,
+                 std::string* why) {
+  if (data.size() < kHeaderSize) {
+    *why = "shorter than its header (" + std::to_string(data.size()) + " bytes)";
+    return false;
+  }
+  if (std::memcmp(data.data(), kMagic, sizeof kMagic) != 0) {
+    *why = "not a preferences file (bad magic)";
+    return false;
+  }
+  Reader head{data, 8};
+  uint32_t version = 0, length = 0, crc = 0;
+  head.U32(&version);
+  head.U32(&length);
+  head.U32(&crc);
+  if (version != kVersion) {
+    *why = "unsupported version " + std::to_string(version);
+    return false;
+  }
+  if (uint64_t(length) + kHeaderSize != data.size()) {
+    *why = "size " + std::to_string(data.size()) + " does not match the header (" +
+           std::to_string(uint64_t(length) + kHeaderSize) + ")";
+    return false;
+  }
+  if (Crc32(data, kHeaderSize) != crc) {
+    *why = "checksum mismatch";
+    return false;
+  }
+  Reader in{data, kHeaderSize};
+  uint32_t numUsers = 0;
+  if (!in.U32(&numUsers) || numUsers > uint32_t(TPrefs::kMaxUsers)) {
+    *why = "bad profile count";
+    return false;
+  }
+  std::vector<Table> tables(size_t(numUsers) + 1);
+  for (auto& table : tables) {
+    uint32_t count = 0;
+    if (!in.U32(&count)) {
+      *why = "truncated table";
+      return false;
+    }
+    for (uint32_t e = 0; e < count; ++e) {
+      uint8_t kind = 0;
+      uint32_t keyLen = 0;
+      std::string key;
+      Value v;
+      if (!in.U8(&kind) || !in.U32(&keyLen) || !in.Bytes(keyLen, &key)) {
+        *why = "truncated entry";
+        return false;
+      }
+      if (kind == Value::kInt) {
+        uint32_t raw = 0;
+        if (!in.U32(&raw)) {
+          *why = "truncated entry";
+          return false;
+        }
+        v.kind = Value::kInt;
+        v.i = int32_t(raw);
+      } else if (kind == Value::kStr || kind == Value::kBin) {
+        uint32_t len = 0;
+        if (!in.U32(&len) || !in.Bytes(len, &v.bytes)) {
+          *why = "truncated entry";
+          return false;
+        }
+        v.kind = typename Value::Kind(kind);
+      } else {
+        *why = "unknown value kind " + std::to_string(kind);
+        return false;
+      }
+      if (!table.emplace(std::move(key), std::move(v)).second) {
+        *why = "duplicate key";
+        return false;
+      }
+    }
+  }
+  if (in.pos != data.size()) {
+    *why = "trailing bytes after the last table";
+    return false;
+  }
+  *global = std::move(tables[0]);
+  users->assign(std::make_move_iterator(tables.begin() + 1),
+                std::make_move_iterator(tables.end()));
+  return true;
+}
+
+}  // namespace
+
+TPrefs::TPrefs(bool load) {
+  if (load) Load();
+}
+
+TPrefs::~TPrefs() = default;
+
+std::string TPrefs::FilePath() { return fw::PrefsFolder() + "/prefs.dat"; }
+std::string TPrefs::BackupPath() { return FilePath() + ".bak"; }
+
+int TPrefs::GetNumUsers() const { return int(mUsers.size()); }
+
+void TPrefs::TrimUsers() {
+  while (!mUsers.empty() && mUsers.back().empty()) mUsers.pop_back();
+}
+
+void TPrefs::DeleteUser(int user) {
+  if (user < 0 || user >= GetNumUsers()) {
+    WriteDbg("Preferences: DeleteUser(%d) ignored: there are %d profiles", user, GetNumUsers());
+    return;
+  }
+  mUsers.erase(mUsers.begin() + user);
+  TrimUsers();
+  mDirty = true;
+  SavePrefs();
+}
+
+const TPrefs::Value* TPrefs::Find(const std::string& key, int user) const {
+  const Table* t = nullptr;
+  if (user == -1) {
+    t = &mGlobal;
+  } else if (user >= 0 && user < GetNumUsers()) {
+    t = &mUsers[size_t(user)];
+  } else {
+    return nullptr;
+  }
+  const auto it = t->find(key);
+  return it == t->end() ? nullptr : &it->second;
+}
+
+TPrefs::Table* TPrefs::TableFor(int user, bool create) {
+  if (user == -1) return &mGlobal;
+  if (user < -1 || user >= kMaxUsers) {
+    WriteDbg("Preferences: user index %d is out of range", user);
+    return nullptr;
+  }
+  if (user >= GetNumUsers()) {
+    if (!create) return nullptr;
+    mUsers.resize(size_t(user) + 1);
+  }
+  return &mUsers[size_t(user)];
+}
+
+int TPrefs::GetInt(const std::string& key, int def, int user) const {
+  const Value* v = Find(key, user);
+  return (v && v->kind == Value::kInt) ? v->i : def;
+}
+
+std::string TPrefs::GetStr(const std::string& key, const std::string& def, int user) const {
+  const Value* v = Find(key, user);
+  return (v && v->kind == Value::kStr) ? v->bytes : def;
+}
+
+uint32_t TPrefs::GetBinary(const std::string& key, void* data, uint32_t size, int user) const {
+  const Value* v = Find(key, user);
+  const bool present = v && v->kind == Value::kBin;
+  if (!data) return present ? uint32_t(v->bytes.size()) : 0;
+  if (!present) return kBinaryMissing;
+  const uint32_t stored = uint32_t(v->bytes.size());
+  if (stored != size) return stored != 0 ? stored : kBinaryMissing;
+  if (stored) std::memcpy(data, v->bytes.data(), stored);
+  return 0;
+}
+
+void TPrefs::Put(const std::string& key, Value v, int user, bool save) {
+  Table* t = TableFor(user, true);
+  if (!t) return;
+  (*t)[key] = std::move(v);
+  mDirty = true;
+  if (save) SavePrefs();
+}
+
+void TPrefs::SetInt(const std::string& key, int value, int user, bool save) {
+  Value v;
+  v.kind = Value::kInt;
+  v.i = value;
+  Put(key, std::move(v), user, save);
+}
+
+void TPrefs::SetStr(const std::string& key, const std::string& value, int user, bool save) {
+  Value v;
+  v.kind = Value::kStr;
+  v.bytes = value;
+  Put(key, std::move(v), user, save);
+}
+
+void TPrefs::SetBinary(const std::string& key, const void* data, uint32_t size, int user,
+                       bool save) {
+  if (!data && size) {
+    WriteDbg("Preferences: SetBinary('%s') without data ignored", key.c_str());
+    return;
+  }
+  Value v;
+  v.kind = Value::kBin;
+  if (size) v.bytes.assign(static_cast<const char*>(data), size);
+  Put(key, std::move(v), user, save);
+}
+
+void TPrefs::Remove(const std::string& key, int user, bool save) {
+  Table* t = TableFor(user, false);
+  if (!t || t->erase(key) == 0) return;
+  TrimUsers();
+  mDirty = true;
+  if (save) SavePrefs();
+}
+
+namespace {
+
+template <typename Table>
+std::string EncodeImage(const Table& global, const std::vector<Table>& users) {
+  std::string out(kMagic, sizeof kMagic);
+  PutU32(out, kVersion);
+  PutU32(out, 0);  // payload length, filled in below
+  PutU32(out, 0);  // checksum, filled in below
+  PutU32(out, uint32_t(users.size()));
+  auto putTable = [&out](const Table& t) {
+    PutU32(out, uint32_t(t.size()));
+    for (const auto& [key, v] : t) {
+      out.push_back(char(v.kind));
+      PutU32(out, uint32_t(key.size()));
+      out += key;
+      if (v.kind == 1) {
+        PutU32(out, uint32_t(v.i));
+      } else {
+        PutU32(out, uint32_t(v.bytes.size()));
+        out += v.bytes;
+      }
+    }
+  };
+  putTable(global);
+  for (const auto& t : users) putTable(t);
+  SetU32(out, 12, uint32_t(out.size() - kHeaderSize));
+  SetU32(out, 16, Crc32(out, kHeaderSize));
+  return out;
+}
+
+}  // namespace
+
+bool TPrefs::Load() {
+  mGlobal.clear();
+  mUsers.clear();
+  mSource = Source::kNone;
+  const std::string paths[2] = {FilePath(), BackupPath()};
+  for (int i = 0; i < 2; ++i) {
+    std::string data, why;
+    const ReadResult r = ReadWhole(paths[i], &data, &why);
+    if (r == ReadResult::kMissing) continue;
+    if (r == ReadResult::kUnreadable) {
+      WriteDbg("Preferences: cannot read '%s': %s", paths[i].c_str(), why.c_str());
+      continue;
+    }
+    Table global;
+    std::vector<Table> users;
+    if (!DecodeImage<Table, Value>(data, &global, &users, &why)) {
+      WriteDbg("Preferences: '%s' is damaged (%s)", paths[i].c_str(), why.c_str());
+      SetAside(paths[i]);
+      continue;
+    }
+    mGlobal = std::move(global);
+    mUsers = std::move(users);
+    TrimUsers();
+    mSource = i == 0 ? Source::kMain : Source::kBackup;
+    if (i == 1) WriteDbg("Preferences: loaded the backup '%s'", paths[i].c_str());
+    mDirty = false;
+    return true;
+  }
+  WriteDbg("Preferences: no saved preferences in '%s', starting on defaults",
+           fw::PrefsFolder().c_str());
+  mDirty = false;
+  return false;
+}
+
+bool TPrefs::SavePrefs() {
+  const std::string folder = fw::PrefsFolder();
+  const std::string main = FilePath();
+  const std::string backup = BackupPath();
+  const std::string temp = main + ".tmp";
+  if (!MakeFolders(folder)) {
+    WriteDbg("Preferences: not saved, folder '%s' is unusable", folder.c_str());
+    return false;
+  }
+  const std::string image = EncodeImage(mGlobal, mUsers);
+
+  // 1. The new contents go to a temporary file in the same folder and reach the disk.
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    WriteDbg("Preferences: cannot write '%s': %s", temp.c_str(), std::strerror(errno));
+    return false;
+  }
+  bool ok = WriteAll(fd, image);
+  ok = (::fsync(fd) == 0) && ok;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) {
+    WriteDbg("Preferences: writing '%s' failed: %s", temp.c_str(), std::strerror(errno));
+    ::unlink(temp.c_str());
+    return false;
+  }
+
+  // 2. The current file, when it is sound, becomes the backup. A hard link keeps the main
+  //    name present throughout; without hard links the file is renamed, and a load in the
+  //    gap finds the backup.
+  std::string current, why;
+  if (ReadWhole(main, &current, &why) == ReadResult::kOk) {
+    Table g;
+    std::vector<Table> u;
+    if (DecodeImage<Table, Value>(current, &g, &u, &why)) {
+      ::unlink(backup.c_str());
+      if (::link(main.c_str(), backup.c_str()) != 0 &&
+          ::rename(main.c_str(), backup.c_str()) != 0) {
+        WriteDbg("Preferences: cannot keep a backup of '%s': %s", main.c_str(),
+                 std::strerror(errno));
+      }
+    } else {
+      WriteDbg("Preferences: '%s' is damaged (%s)", main.c_str(), why.c_str());
+      SetAside(main);
+    }
+  }
+
+  // 3. The new file replaces the old one in a single step, made durable in the folder.
+  if (::rename(temp.c_str(), main.c_str()) != 0) {
+    WriteDbg("Preferences: cannot replace '%s': %s", main.c_str(), std::strerror(errno));
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (!FsyncPath(folder, O_RDONLY | O_DIRECTORY))
+    WriteDbg("Preferences: cannot flush folder '%s': %s", folder.c_str(), std::strerror(errno));
+  mDirty = false;
+  return true;
+}
