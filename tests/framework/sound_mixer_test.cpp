@@ -1,5 +1,6 @@
 // The mixer on the virtual clock: when sounds end, who is told, and what is heard.
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <thread>
 
@@ -362,6 +363,39 @@ TEST(SoundDevice, OpensAndClosesWithARealtimeDevice) {
   EXPECT_TRUE(inst->IsPlaying());
   TSoundManager::Destroy(m);
   EXPECT_FALSE(inst->IsPlaying());
+  testsupport::RunCommand("rm -rf '" + dir + "'");
+}
+
+}  // namespace
+
+namespace {
+
+// No device can be opened: the manager says so and mixes on the clock instead, so sounds
+// still end and complete.
+TEST(SoundDevice, WithoutADeviceFallsBackToClockedMixing) {
+  const char* old = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = old ? old : "";
+  setenv("SDL_AUDIODRIVER", "no_such_audio_driver", 1);
+  fw::TimeSource::UseVirtual(0);
+  TSoundManager* m = TSoundManager::Create(false);
+  if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(m->HasDevice());
+  const std::string dir = testsupport::MakeTempDir("soundfb");
+  fw::Content::SetRoot(dir);
+  WriteWav(dir + "/a.wav", 44100, 2, 44100, Level(0.1f));
+  auto sound = TSound::Get("a.wav");
+  ASSERT_TRUE(sound);
+  Recorder rec;
+  auto inst = sound->Play(false);
+  inst->SetCompleteAction(&rec, sound);
+  for (int i = 0; i < 100; ++i) {
+    fw::TimeSource::Advance(20);
+    m->Update();
+  }
+  EXPECT_EQ(rec.times, std::vector<uint32_t>{1000});
+  EXPECT_EQ(m->GetMixedFrames(), 2u * 44100);
+  TSoundManager::Destroy(m);
   testsupport::RunCommand("rm -rf '" + dir + "'");
 }
 
