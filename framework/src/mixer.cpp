@@ -181,6 +181,7 @@ void TSoundManager::MixLocked(float* out, int frames) {
     }
     v.gain = gain;
   }
+  for (int i = 0; i < frames * kChannels; ++i) out[i] = std::min(1.0f, std::max(-1.0f, out[i]));
   mVoices.erase(std::remove_if(mVoices.begin(), mVoices.end(),
                                [](const std::shared_ptr<Voice>& v) { return !v->playing; }),
                 mVoices.end());
