@@ -252,7 +252,11 @@ void ReadScreenRecord(const uint8_t* in, ScreenRecord& record) {
 // ---------------------------------------------------------------------------------------
 // ProgressRecord
 
-void ProgressRecord::Reset() { *this = ProgressRecord(); }
+void ProgressRecord::Reset() {
+  // Copied from one kept instance: a fresh temporary would put 300 KB on the stack.
+  static const ProgressRecord fresh;
+  *this = fresh;
+}
 
 bool ProgressRecord::IsVisitDone(uint32_t visitId) const {
   if (visitId >= kVisitIdLimit) return false;
@@ -418,6 +422,7 @@ ProgressLoadResult LoadProgressRecord(TPrefs& prefs, int profile, ProgressRecord
       }
       return ProgressLoadResult::kLoaded;
     }
+    WriteDbg("Stored progress of profile %d could not be read; starting a new record", profile);
   } else if (stored != 0) {
     // Keep what was there: the fresh record is saved over "game_state" soon after.
     std::vector<uint8_t> bytes(stored);

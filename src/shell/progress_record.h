@@ -1,5 +1,7 @@
 // The player's saved progress: one fixed-size little-endian block per profile, stored as
-// the binary preference "game_state". The block holds four scene and twenty minigame
+// the binary preference "game_state". The game state holds one ProgressRecord (known
+// there as GameState::ProgressRecord) and builds its selections, stars, visits, tips and
+// screen-record operations on the fields and slot rules here. The block holds four scene and twenty minigame
 // screen records plus the profile-wide counters, selections and bit fields.
 //
 // The in-memory structs below are never written out as they lie: every field is
@@ -152,7 +154,9 @@ void ReadScreenRecord(const uint8_t* in, ScreenRecord& record);
 enum class ScreenArea { kScene, kMinigame };
 
 // Told when, in developer mode, a scene takes over slot 0 from an unfinished scene; the
-// text is the player-facing message. The game state shows it as a requester.
+// text is the player-facing message ("Slot for scene '<name in slot 0>' is replaced").
+// The game state shows it as a requester on the top modal window (title key
+// "windowtitle"); without a notice the text goes to the debug log.
 using SlotTakeOverNotice = std::function<void(const std::string& text)>;
 
 struct ProgressRecord {
