@@ -24,9 +24,6 @@ std::map<int, std::string>& Config() {
   return config;
 }
 
-// The content path of the string table.
-const char* const kStringTablePath = "texts/strings.txt";
-
 std::string DefaultPrefsDir() {
   std::string publisher = TPlatform::GetConfig(TPlatform::kPublisherName);
   if (publisher.empty()) publisher = "morvanto";
@@ -178,7 +175,7 @@ TPlatform* TPlatform::Startup(const Options& options) {
   p->mSound = TSoundManager::Create(options.headless);
   if (p->mSound && !options.audioOutFile.empty()) p->mSound->SetCaptureFile(options.audioOutFile);
   p->mStrings.reset(new TStringTable());
-  if (TFile::Exists(kStringTablePath)) p->mStrings->Load(kStringTablePath);
+  if (TFile::Exists(TStringTable::kDefaultPath)) p->mStrings->Load(TStringTable::kDefaultPath);
   p->mWindows = new TWindowManager();
   if (!options.inputFile.empty()) p->LoadInputScript(options.inputFile);
   p->mLastFrameTicks = SDL_GetTicks();

@@ -9,6 +9,24 @@
 #include <fstream>
 #include <sstream>
 
+// Third-party libraries (SDL, fontconfig, the GL drivers) keep allocations for the whole
+// process; only leaks in our own code should fail a test.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libSDL2\nleak:libfontconfig\nleak:libEGL\nleak:libGLESv2\nleak:libGLX\n"
+         "leak:libgallium\nleak:mesa\nleak:_dri\nleak:libLLVM\nleak:libdbus\nleak:libX11\n"
+         "leak:libfreetype\nleak:libSDL2_ttf\nleak:libSDL2_image\nleak:libasound\n";
+}
+
+namespace {
+// Every test process draws offscreen and opens no sound card unless a test asks for one.
+struct TestEnvironment {
+  TestEnvironment() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+} gTestEnvironment;
+}  // namespace
+
 namespace testsupport {
 
 std::string MakeTempDir(const std::string& tag) {
@@ -45,12 +63,14 @@ std::string TestsDir() { return MORVANTO_TESTS_DIR; }
 
 std::string GameBinary() {
   const char* bin = std::getenv("MORVANTO_BIN");
-  return bin ? bin : "morvanto";
+  return bin && *bin ? bin : MORVANTO_BIN_PATH;
 }
 
 ProcessResult RunCommand(const std::string& command, int timeoutSeconds) {
   ProcessResult r;
-  const std::string full = "timeout -k 5 " + std::to_string(timeoutSeconds) + " " + command + " 2>&1";
+  // A sanitized child reports leaks of our code only, as the tests themselves do.
+  const std::string env = "LSAN_OPTIONS=suppressions=" + TestsDir() + "/lsan.supp:print_suppressions=0 ";
+  const std::string full = env + "timeout -k 5 " + std::to_string(timeoutSeconds) + " " + command + " 2>&1";
   FILE* p = ::popen(full.c_str(), "r");
   if (!p) return r;
   char buf[4096];
