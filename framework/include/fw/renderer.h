@@ -1,7 +1,14 @@
-// Drawing. (Being filled in: textures, sprites, text, vertex sets and blend modes live
-// here and in texture.h, sprite.h, text.h.)
+// Drawing: the renderer, lit vertices and vertex sets. Textures, sprites and text live in
+// texture.h, sprite.h and text.h.
+//
+// Everything is drawn as transformed, coloured, textured triangles through SDL's geometry
+// call; the renderer batches consecutive triangles that share a texture and a blend mode
+// into one call. Coordinates are pixels of the current target (the display, or a render
+// target), relative to the current origin (see PushOrigin).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,10 +18,68 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Texture;
 class TTexture;
+
+// A vertex with its own colour ("lit"): position in drawing coordinates, colour (alpha
+// included), texture coordinates from 0 to 1 across the texture's internal size.
+struct TLitVertex {
+  TVec2 pos;
+  TColor32 color;
+  TVec2 uv;
+  TLitVertex() = default;
+  TLitVertex(const TVec2& p, const TColor32& c, const TVec2& t) : pos(p), color(c), uv(t) {}
+};
+
+// A view of vertices handed to TRenderer::DrawVertices. It does not own them.
+class TVertexSet {
+ public:
+  TVertexSet(TLitVertex* vertices, int count) : mVerts(vertices), mCount(count) {}
+  explicit TVertexSet(std::vector<TLitVertex>& v) : mVerts(v.data()), mCount(int(v.size())) {}
+  TLitVertex* GetVertices() const { return mVerts; }
+  int GetCount() const { return mCount; }
+  TLitVertex& operator[](int i) const { return mVerts[i]; }
+
+ private:
+  TLitVertex* mVerts;
+  int mCount;
+};
+
+// Fills out[0..3] with the rectangle's corners in fan order (left-top, right-top,
+// right-bottom, left-bottom), each transformed by `matrix`, coloured with `color` whose
+// alpha is multiplied by `alpha`, and with texture coordinates spanning uvTopLeft to
+// uvBottomRight.
+void CreateVertsFromRect(TLitVertex out[4], float left, float top, float right, float bottom,
+                         const TMat3& matrix = TMat3(), const TColor& color = TColor(),
+                         float alpha = 1.0f, const TVec2& uvTopLeft = TVec2(0, 0),
+                         const TVec2& uvBottomRight = TVec2(1, 1));
+void CreateVertsFromRect(TLitVertex out[4], const TRect& rect, const TMat3& matrix = TMat3(),
+                         const TColor& color = TColor(), float alpha = 1.0f,
+                         const TVec2& uvTopLeft = TVec2(0, 0),
+                         const TVec2& uvBottomRight = TVec2(1, 1));
 
 class TRenderer {
  public:
+  // Blend modes (SetBlendMode, TSprite, TTextGraphic).
+  enum BlendMode {
+    kBlendNormal = 0,       // alpha blend: src * a + dst * (1 - a)
+    kBlendOpaque = 1,       // src replaces dst
+    kBlendAdditive = 2,     // dst + src * a
+    kBlendSubtractive = 3,  // dst - src * a ("new_subtractive" 1); dst - src (0)
+    kBlendMultiply = 4,     // dst * lerp(1, src, a)
+  };
+  // Primitive types of DrawVertices.
+  enum DrawType { kTriangleList = 4, kTriangleStrip = 5, kTriangleFan = 6 };
+  // Texture map modes (SetTextureMapMode), for each axis.
+  enum MapMode {
+    kMapWrap = 1,   // normal: coordinates past an edge wrap round (scrolling textures)
+    kMapClamp = 2,  // clamped to the edge texels, always filtered bilinearly (blurs)
+  };
+  // Filtering modes (SetFilteringMode).
+  enum FilterMode { kFilterPoint = 0, kFilterBilinear = 1 };
+  // BeginRenderTarget flags.
+  enum TargetFlags { kTargetKeep = 0, kTargetClear = 1 };
+
   static TRenderer* GetInstance();
 
   // --- platform hooks -----------------------------------------------------------------
@@ -22,21 +87,159 @@ class TRenderer {
   // set), destroyed at shut-down.
   static void CreateInstance();
   static void DestroyInstance();
-  // Creates the SDL renderer for the display window. Answers false when none could be.
+  // Creates the SDL renderer for the display window (OpenGL ES 2 preferred, another
+  // driver with a log line otherwise). Answers false when none could be.
   bool AttachWindow(SDL_Window* window, int width, int height);
+  // Destroys the SDL renderer; textures keep what they need to come back on the next
+  // AttachWindow.
   void DetachWindow();
-  bool IsReady() const;
-  // A frame: BeginFrame clears the back buffer, EndFrame presents it.
+  bool IsReady() const { return mRen != nullptr; }
+  // A frame: BeginFrame clears the back buffer to black, EndFrame presents it.
   void BeginFrame();
   void EndFrame();
-  // The origin that drawing coordinates are relative to (the window being drawn).
+  // The origin that drawing coordinates are relative to. Each push is relative to the
+  // origin in force, so nested windows add up. The window manager pushes each window's
+  // position around its Draw.
   void PushOrigin(int x, int y);
   void PopOrigin();
   TPoint GetOrigin() const;
-  // Reads the last presented frame into a PNG file.
+  // Writes the last frame to a PNG file (a file-system path).
   bool SaveScreenshot(const std::string& path);
 
   // --- what the game calls --------------------------------------------------------------
+  // Options: "new_subtractive" ("0" default, "1": subtract weights the source by its
+  // alpha); "capture_frames" ("1": EndFrame keeps a copy of each frame, see GetLastFrame).
   void SetOption(const std::string& name, const std::string& value);
   std::string GetOption(const std::string& name) const;
+
+  // The 2D pass. Answers whether drawing is possible now (inside a frame, a BeginDraw or
+  // a render target); call End2d only when it answered true. Passes nest.
+  bool Begin2d();
+  void End2d();
+  // A frame outside the platform's frame pump (a loading bar during Init): BeginDraw
+  // answers false when the display is not ready or a frame is already being drawn.
+  // `clear` false keeps what the back buffer holds (the caller covers the screen).
+  // EndDraw shows the frame when `present` is true.
+  bool BeginDraw(bool clear = false);
+  void EndDraw(bool present = true);
+  bool IsDrawing() const;
+
+  void SetBlendMode(int mode);
+  int GetBlendMode() const { return mBlend; }
+  // The texture of the following DrawVertices calls; null draws untextured.
+  void SetTexture(const boost::shared_ptr<TTexture>& texture);
+  void SetTexture(TTexture* texture);
+  TTexture* GetTexture() const { return mTexture; }
+  // Draws the vertices as triangles of the given type (4 list, 5 strip, 6 fan) with the
+  // current texture and blend mode. A quad drawn as a fan (4 vertices, texture
+  // coordinates along its edges) whose coordinates run past the texture's edges wraps in
+  // map mode 1 and stretches the edge texels in mode 2; other shapes clamp their
+  // coordinates to the texture.
+  void DrawVertices(int type, const TVertexSet& vertices);
+
+  // The clip stack, in drawing coordinates (the origin in force when pushed). A pushed
+  // rectangle is intersected with the one in force, so a clip never widens.
+  void PushClippingRectangle(const TURect& rect);
+  void PushClippingRectangle(const TRect& rect);
+  void PopClippingRectangle();
+  // The rectangle in force, in drawing coordinates; the whole target when none is pushed.
+  TRect GetClippingRectangle() const;
+
+  // Drawing into a texture made by TTexture::Create: until EndRenderTarget every draw
+  // goes into it, with origin (0, 0) and an empty clip stack. Works outside a frame too
+  // (click handlers, Init). Flags: kTargetClear clears it to transparent black first.
+  // Targets nest. Answers false (and changes nothing) when the texture is no target.
+  bool BeginRenderTarget(const boost::shared_ptr<TTexture>& texture, int flags = kTargetClear);
+  bool BeginRenderTarget(TTexture* texture, int flags = kTargetClear);
+  void EndRenderTarget();
+
+  void SetTextureMapMode(int u, int v);
+  int GetTextureMapModeU() const { return mMapU; }
+  int GetTextureMapModeV() const { return mMapV; }
+  void SetFilteringMode(int mode);
+  int GetFilteringMode() const { return mFilter; }
+
+  // Size of the current target (display or render target).
+  int GetWidth() const;
+  int GetHeight() const;
+  int GetDisplayWidth() const { return mWidth; }
+  int GetDisplayHeight() const { return mHeight; }
+  // Fills the current target (inside the clip) with a colour, ignoring the blend mode.
+  void Clear(const TColor& color);
+
+  // Reads pixels of the current target as 0xAARRGGBB, rows top to bottom. The rectangle
+  // is in target pixels (the origin does not apply). Flushes pending drawing first.
+  bool ReadPixels(const TRect& rect, std::vector<uint32_t>* out);
+  // The frame kept by the last EndFrame while "capture_frames" is on (empty otherwise).
+  const std::vector<uint32_t>& GetLastFrame() const { return mLastFrame; }
+
+  // Driver name in use ("opengles2", "opengl", "software"...).
+  std::string GetDriverName() const;
+  // Whether the renderer draws the subtractive mode exactly (custom blend operations).
+  bool SupportsSubtract() const { return mSubtractOk; }
+  // Draw calls handed to SDL since the last BeginFrame (for diagnostics and benchmarks).
+  uint32_t GetBatchCount() const { return mBatches; }
+
+  // Sends pending triangles to SDL now.
+  void Flush();
+
+  // Called when the driver has lost its render targets (and, for a device reset, every
+  // texture): textures are rebuilt and the platform's refresh listeners told, before the
+  // next frame is drawn. Normally triggered by SDL's reset events.
+  void HandleTargetsLost(bool deviceLost);
+
+  // --- internal, for the texture, sprite and text code ----------------------------------
+  SDL_Renderer* GetSdlRenderer() const { return mRen; }
+  // Queues one textured quad: corners in fan order in drawing coordinates (the origin is
+  // added here), texture coordinates in texels of `texture` (null: untextured). Wraps a
+  // texel rectangle that runs past the texture's edges.
+  void DrawQuadTexels(TTexture* texture, const TVec2 corners[4], float u0, float v0, float u1,
+                      float v1, const TColor32& color);
+
+ private:
+  TRenderer();
+  ~TRenderer();
+  struct Target {
+    TTexture* texture;  // null: the display
+    std::vector<TPoint> origins;
+    std::vector<TRect> clips;  // in target pixels
+  };
+  void ApplyClip();
+  void ResetFrameState();
+  void Emit(SDL_Texture* tex, const TLitVertex* v, int n, const int* idx, int ni,
+            bool premultiply);
+  void EmitQuadUv(TTexture* texture, const TLitVertex q[4]);
+  void PrepareState(SDL_Texture* tex, bool untextured);
+  int SdlBlend() const;
+  void ProcessPendingReset();
+  static int EventWatch(void* self, union SDL_Event* e);
+  Target& Cur() { return mTargets.back(); }
+  const Target& Cur() const { return mTargets.back(); }
+
+  SDL_Window* mWin = nullptr;
+  SDL_Renderer* mRen = nullptr;
+  int mWidth = 0, mHeight = 0;
+  bool mInFrame = false, mInDraw = false;
+  int m2dDepth = 0;
+  int mBlend = kBlendNormal;
+  TTexture* mTexture = nullptr;
+  boost::shared_ptr<TTexture> mTextureHold;
+  int mMapU = kMapWrap, mMapV = kMapWrap;
+  int mFilter = kFilterBilinear;
+  bool mNewSubtractive = false;
+  bool mCapture = false;
+  bool mSubtractOk = true, mMultiplyOk = true;
+  int mPendingReset = 0;  // 1 targets lost, 2 device lost
+  std::vector<Target> mTargets;
+  std::vector<boost::shared_ptr<TTexture>> mTargetHolds;
+  std::vector<uint32_t> mLastFrame;
+  uint32_t mBatches = 0;
+
+  // The batch being gathered.
+  SDL_Texture* mBatchTex = nullptr;
+  int mBatchBlend = -1;
+  std::vector<float> mXY;
+  std::vector<int> mColors;
+  std::vector<float> mUV;
+  std::vector<int> mIdx;
 };

@@ -1,0 +1,323 @@
+#include "fw/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "fw/debug.h"
+#include "fw/file.h"
+#include "fw/renderer.h"
+
+namespace {
+
+std::vector<TTexture*>& Live() {
+  static std::vector<TTexture*> live;
+  return live;
+}
+
+std::map<std::string, boost::weak_ptr<TTexture>>& Cache() {
+  static std::map<std::string, boost::weak_ptr<TTexture>> cache;
+  return cache;
+}
+
+SDL_Renderer* Ren() {
+  TRenderer* r = TRenderer::GetInstance();
+  return r ? r->GetSdlRenderer() : nullptr;
+}
+
+// Decodes a content image into 0xAARRGGBB pixels. `hadAlpha` tells whether the file
+// carries an alpha channel (or a transparent colour key).
+bool Decode(const std::string& path, std::vector<uint32_t>* argb, int* w, int* h, bool* hadAlpha) {
+  const std::string full = fw::Content::Resolve(path);
+  if (full.empty()) return false;
+  SDL_Surface* raw = IMG_Load(full.c_str());
+  if (!raw) {
+    WriteDbg("Cannot load image '%s': %s", path.c_str(), IMG_GetError());
+    return false;
+  }
+  if (hadAlpha) {
+    Uint32 key;
+    *hadAlpha = SDL_ISPIXELFORMAT_ALPHA(raw->format->format) || raw->format->Amask != 0 ||
+                SDL_GetColorKey(raw, &key) == 0;
+    if (raw->format->palette && !*hadAlpha) {
+      for (int i = 0; i < raw->format->palette->ncolors; ++i)
+        if (raw->format->palette->colors[i].a != 255) *hadAlpha = true;
+    }
+  }
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  if (!s) {
+    WriteDbg("Cannot convert image '%s': %s", path.c_str(), SDL_GetError());
+    return false;
+  }
+  *w = s->w;
+  *h = s->h;
+  argb->resize(size_t(s->w) * s->h);
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y)
+    std::memcpy(argb->data() + size_t(y) * s->w, static_cast<uint8_t*>(s->pixels) + y * s->pitch,
+                size_t(s->w) * 4);
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  return true;
+}
+
+SDL_Texture* MakeStatic(SDL_Renderer* ren, int w, int h, const uint32_t* argb) {
+  SDL_Texture* t = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!t) {
+    WriteDbg("Cannot create a %dx%d texture: %s", w, h, SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(t, nullptr, argb, w * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+}  // namespace
+
+TTexture::TTexture() { Live().push_back(this); }
+
+TTexture::~TTexture() {
+  auto& live = Live();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (Ren()) {
+    if (mNative) SDL_DestroyTexture(mNative);
+    if (mPremul) SDL_DestroyTexture(mPremul);
+  }
+}
+
+std::vector<TTexture*> TTexture::AllLive() { return Live(); }
+
+bool TTexture::LoadSource(std::vector<uint32_t>* argb, int* w, int* h) const {
+  if (mPath.empty()) return false;
+  if (!Decode(mPath, argb, w, h, nullptr)) return false;
+  if (mAlphaPath.empty()) return true;
+  std::vector<uint32_t> mask;
+  int mw = 0, mh = 0;
+  bool maskAlpha = false;
+  if (!Decode(mAlphaPath, &mask, &mw, &mh, &maskAlpha)) return false;
+  for (int y = 0; y < *h; ++y) {
+    const int my = int((int64_t(y) * mh) / *h);
+    for (int x = 0; x < *w; ++x) {
+      const int mx = int((int64_t(x) * mw) / *w);
+      const uint32_t m = mask[size_t(my) * mw + mx];
+      uint32_t a;
+      if (maskAlpha) {
+        a = m >> 24;
+      } else {
+        const uint32_t r = (m >> 16) & 255, g = (m >> 8) & 255, b = m & 255;
+        a = (r * 77 + g * 150 + b * 29 + 128) >> 8;
+      }
+      uint32_t& p = (*argb)[size_t(y) * *w + x];
+      p = (p & 0x00ffffffu) | (a << 24);
+    }
+  }
+  return true;
+}
+
+bool TTexture::Upload(const std::vector<uint32_t>& argb) {
+  SDL_Renderer* ren = Ren();
+  if (!ren) return false;
+  mNative = MakeStatic(ren, mWidth, mHeight, argb.data());
+  return mNative != nullptr;
+}
+
+static boost::shared_ptr<TTexture> Lookup(const std::string& key) {
+  auto it = Cache().find(key);
+  if (it == Cache().end()) return boost::shared_ptr<TTexture>();
+  boost::shared_ptr<TTexture> t = it->second.lock();
+  if (!t) Cache().erase(it);
+  return t;
+}
+
+boost::shared_ptr<TTexture> TTexture::GetMerged(const std::string& file,
+                                                const std::string& alphaFile, int flags) {
+  if (file.empty()) return boost::shared_ptr<TTexture>();
+  const std::string key = file + '\n' + alphaFile + '\n' + std::to_string(flags);
+  if (boost::shared_ptr<TTexture> t = Lookup(key)) return t;
+  boost::shared_ptr<TTexture> t(new TTexture());
+  t->mPath = file;
+  t->mAlphaPath = alphaFile;
+  t->mFlags = flags;
+  std::vector<uint32_t> argb;
+  if (!t->LoadSource(&argb, &t->mWidth, &t->mHeight)) return boost::shared_ptr<TTexture>();
+  t->mAlpha.resize(argb.size());
+  for (size_t i = 0; i < argb.size(); ++i) t->mAlpha[i] = uint8_t(argb[i] >> 24);
+  if (Ren()) {
+    if (!t->Upload(argb)) return boost::shared_ptr<TTexture>();
+  } else {
+    t->mPending.swap(argb);  // uploaded when a renderer exists
+  }
+  Cache()[key] = t;
+  return t;
+}
+
+boost::shared_ptr<TTexture> TTexture::Get(const std::string& path, int flags) {
+  return GetMerged(path, "", flags);
+}
+
+boost::shared_ptr<TTexture> TTexture::GetSimple(const std::string& path) {
+  return GetMerged(path, "", kPointSample);
+}
+
+boost::shared_ptr<TTexture> TTexture::Create(int width, int height, int flags) {
+  if (width <= 0 || height <= 0) return boost::shared_ptr<TTexture>();
+  boost::shared_ptr<TTexture> t(new TTexture());
+  t->mTarget = true;
+  t->mWidth = width;
+  t->mHeight = height;
+  t->mFlags = flags;
+  if (Ren() && !t->Native()) return boost::shared_ptr<TTexture>();
+  return t;
+}
+
+boost::shared_ptr<TTexture> TTexture::FromPixels(int width, int height,
+                                                 const std::vector<uint32_t>& argb, int flags) {
+  if (width <= 0 || height <= 0 || argb.size() < size_t(width) * height)
+    return boost::shared_ptr<TTexture>();
+  boost::shared_ptr<TTexture> t(new TTexture());
+  t->mWidth = width;
+  t->mHeight = height;
+  t->mFlags = flags;
+  t->mKeep.assign(argb.begin(), argb.begin() + size_t(width) * height);
+  t->mAlpha.resize(t->mKeep.size());
+  for (size_t i = 0; i < t->mKeep.size(); ++i) t->mAlpha[i] = uint8_t(t->mKeep[i] >> 24);
+  if (Ren() && !t->Upload(t->mKeep)) return boost::shared_ptr<TTexture>();
+  return t;
+}
+
+SDL_Texture* TTexture::Native() {
+  if (mNative) return mNative;
+  SDL_Renderer* ren = Ren();
+  if (!ren) return nullptr;
+  if (mTarget) {
+    mNative = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, mWidth,
+                                mHeight);
+    if (!mNative) {
+      WriteDbg("Cannot create a %dx%d render target: %s", mWidth, mHeight, SDL_GetError());
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(mNative, SDL_BLENDMODE_BLEND);
+    // A new target starts transparent, whatever the driver handed out.
+    TRenderer::GetInstance()->Flush();
+    SDL_Texture* was = SDL_GetRenderTarget(ren);
+    if (SDL_SetRenderTarget(ren, mNative) == 0) {
+      SDL_Rect clip;
+      const bool clipped = SDL_RenderIsClipEnabled(ren);
+      SDL_RenderGetClipRect(ren, &clip);
+      SDL_RenderSetClipRect(ren, nullptr);
+      SDL_SetRenderDrawColor(ren, 0, 0, 0, 0);
+      SDL_RenderClear(ren);
+      SDL_SetRenderTarget(ren, was);
+      if (clipped) SDL_RenderSetClipRect(ren, &clip);
+    }
+    mTargetLost = false;
+    ++mGeneration;
+    return mNative;
+  }
+  if (!mPending.empty()) {
+    Upload(mPending);
+    std::vector<uint32_t>().swap(mPending);
+  } else if (!mKeep.empty()) {
+    Upload(mKeep);
+  } else {
+    std::vector<uint32_t> argb;
+    int w = 0, h = 0;
+    if (LoadSource(&argb, &w, &h) && w == mWidth && h == mHeight) Upload(argb);
+  }
+  return mNative;
+}
+
+bool TTexture::GetPixels(std::vector<uint32_t>* argb) const {
+  if (mTarget) {
+    TRenderer* r = TRenderer::GetInstance();
+    SDL_Renderer* ren = Ren();
+    if (!r || !ren || !mNative) return false;
+    r->Flush();
+    SDL_Texture* was = SDL_GetRenderTarget(ren);
+    SDL_Rect clip;
+    const bool clipped = SDL_RenderIsClipEnabled(ren);
+    SDL_RenderGetClipRect(ren, &clip);
+    if (SDL_SetRenderTarget(ren, mNative) != 0) return false;
+    argb->assign(size_t(mWidth) * mHeight, 0);
+    const int rc = SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, argb->data(),
+                                        mWidth * 4);
+    SDL_SetRenderTarget(ren, was);
+    if (clipped) SDL_RenderSetClipRect(ren, &clip);
+    return rc == 0;
+  }
+  if (!mKeep.empty()) {
+    *argb = mKeep;
+    return true;
+  }
+  if (!mPending.empty()) {
+    *argb = mPending;
+    return true;
+  }
+  int w = 0, h = 0;
+  return LoadSource(argb, &w, &h) && w == mWidth && h == mHeight;
+}
+
+SDL_Texture* TTexture::NativePremultiplied() {
+  if (mPremul && mPremulGeneration == mGeneration) return mPremul;
+  SDL_Renderer* ren = Ren();
+  if (!ren || !Native()) return nullptr;
+  std::vector<uint32_t> argb;
+  if (!GetPixels(&argb)) return mNative;
+  for (uint32_t& p : argb) {
+    const uint32_t a = p >> 24;
+    const uint32_t r = (((p >> 16) & 255) * a + 127) / 255;
+    const uint32_t g = (((p >> 8) & 255) * a + 127) / 255;
+    const uint32_t b = ((p & 255) * a + 127) / 255;
+    p = (a << 24) | (r << 16) | (g << 8) | b;
+  }
+  if (mPremul) SDL_DestroyTexture(mPremul);
+  mPremul = MakeStatic(ren, mWidth, mHeight, argb.data());
+  mPremulGeneration = mGeneration;
+  return mPremul ? mPremul : mNative;
+}
+
+void TTexture::DropNative(bool rendererGone) {
+  if (mNative) SDL_DestroyTexture(mNative);
+  if (mPremul) SDL_DestroyTexture(mPremul);
+  mNative = mPremul = nullptr;
+  if (mTarget) {
+    mTargetLost = true;
+    ++mGeneration;
+  }
+  (void)rendererGone;
+}
+
+uint8_t TTexture::GetAlpha(int x, int y) const {
+  if (mWidth <= 0 || mHeight <= 0) return 0;
+  x %= mWidth;
+  if (x < 0) x += mWidth;
+  y %= mHeight;
+  if (y < 0) y += mHeight;
+  if (mAlpha.empty()) return 255;
+  return mAlpha[size_t(y) * mWidth + x];
+}
+
+void TTexture::RefreshAlpha() {
+  if (!mTarget) return;
+  std::vector<uint32_t> argb;
+  if (!GetPixels(&argb)) return;
+  mAlpha.resize(argb.size());
+  for (size_t i = 0; i < argb.size(); ++i) mAlpha[i] = uint8_t(argb[i] >> 24);
+}
+
+SDL_Surface* TTexture::CreateSurface() const {
+  std::vector<uint32_t> argb;
+  if (!GetPixels(&argb)) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, mWidth, mHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  SDL_LockSurface(s);
+  for (int y = 0; y < mHeight; ++y)
+    std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, argb.data() + size_t(y) * mWidth,
+                size_t(mWidth) * 4);
+  SDL_UnlockSurface(s);
+  return s;
+}
