@@ -50,58 +50,58 @@ TEST_F(Blend, EachModeOverAKnownBackground) {
     ASSERT_TRUE(WriteImage(ContentPath(file), 16, 16, [&](int, int) { return texel.argb; }));
     boost::shared_ptr<TTexture> tex = TTexture::Get(file, 0);
     ASSERT_TRUE(tex);
-    R()->SetOption("new_subtractive", c.newSubtractive ? "1" : "0");
-    R()->BeginFrame();
-    ASSERT_TRUE(R()->Begin2d());
-    R()->SetBlendMode(TRenderer::kBlendOpaque);
-    Fill(R(), TRect(0, 0, 200, 100), TColor(0.2f, 0.4f, 0.6f, 1));
-    R()->SetBlendMode(c.mode);
-    Fill(R(), TRect(20, 20, 60, 60), c.src);
+    Ren()->SetOption("new_subtractive", c.newSubtractive ? "1" : "0");
+    Ren()->BeginFrame();
+    ASSERT_TRUE(Ren()->Begin2d());
+    Ren()->SetBlendMode(TRenderer::kBlendOpaque);
+    Fill(Ren(), TRect(0, 0, 200, 100), TColor(0.2f, 0.4f, 0.6f, 1));
+    Ren()->SetBlendMode(c.mode);
+    Fill(Ren(), TRect(20, 20, 60, 60), c.src);
     // The same colour from texels, through a sprite centred on (140, 40).
     boost::shared_ptr<TSprite> s = TSprite::Create(0, tex);
     s->SetBlendMode(c.mode);
     s->SetMatrix(TMat3::Translation(140, 40));
     s->Draw(SpriteDrawSpec());
-    EXPECT_EQ(R()->GetBlendMode(), c.mode);
-    R()->End2d();
+    EXPECT_EQ(Ren()->GetBlendMode(), c.mode);
+    Ren()->End2d();
     std::vector<uint32_t> px = Grab();
-    R()->EndFrame();
+    Ren()->EndFrame();
     const int er = int(std::lround(c.er * 255)), eg = int(std::lround(c.eg * 255)),
               eb = int(std::lround(c.eb * 255));
     EXPECT_RGB_NEAR(At(px, 40, 40), er, eg, eb, 4);   // untextured
     EXPECT_RGB_NEAR(At(px, 140, 40), er, eg, eb, 4);  // textured
     EXPECT_RGB_NEAR(At(px, 100, 90), 51, 102, 153, 2);  // background untouched
   }
-  R()->SetOption("new_subtractive", "1");
-  EXPECT_TRUE(R()->SupportsSubtract());
+  Ren()->SetOption("new_subtractive", "1");
+  EXPECT_TRUE(Ren()->SupportsSubtract());
 }
 
 TEST_F(Blend, ClipStackNestsIntersectsAndPops) {
-  R()->BeginFrame();
-  ASSERT_TRUE(R()->Begin2d());
-  EXPECT_EQ(R()->GetClippingRectangle(), TRect(0, 0, 1024, 768));
-  R()->PushClippingRectangle(TURect::Check(TRect(100, 100, 300, 200)));
-  R()->PushClippingRectangle(TRect(250, 150, 400, 400));  // narrows to 250..300 x 150..200
-  EXPECT_EQ(R()->GetClippingRectangle(), TRect(250, 150, 300, 200));
-  Fill(R(), TRect(0, 0, 1024, 768), TColor(1, 0, 0, 1));
-  R()->PopClippingRectangle();
-  EXPECT_EQ(R()->GetClippingRectangle(), TRect(100, 100, 300, 200));
-  Fill(R(), TRect(0, 0, 200, 768), TColor(0, 1, 0, 1));
+  Ren()->BeginFrame();
+  ASSERT_TRUE(Ren()->Begin2d());
+  EXPECT_EQ(Ren()->GetClippingRectangle(), TRect(0, 0, 1024, 768));
+  Ren()->PushClippingRectangle(TURect::Check(TRect(100, 100, 300, 200)));
+  Ren()->PushClippingRectangle(TRect(250, 150, 400, 400));  // narrows to 250..300 x 150..200
+  EXPECT_EQ(Ren()->GetClippingRectangle(), TRect(250, 150, 300, 200));
+  Fill(Ren(), TRect(0, 0, 1024, 768), TColor(1, 0, 0, 1));
+  Ren()->PopClippingRectangle();
+  EXPECT_EQ(Ren()->GetClippingRectangle(), TRect(100, 100, 300, 200));
+  Fill(Ren(), TRect(0, 0, 200, 768), TColor(0, 1, 0, 1));
   // An empty clip draws nothing at all.
-  R()->PushClippingRectangle(TRect(500, 500, 500, 600));
-  Fill(R(), TRect(0, 0, 1024, 768), TColor(0, 0, 1, 1));
-  R()->PopClippingRectangle();
-  R()->PopClippingRectangle();
+  Ren()->PushClippingRectangle(TRect(500, 500, 500, 600));
+  Fill(Ren(), TRect(0, 0, 1024, 768), TColor(0, 0, 1, 1));
+  Ren()->PopClippingRectangle();
+  Ren()->PopClippingRectangle();
   // Clip rectangles are in drawing coordinates: relative to the origin in force.
-  R()->PushOrigin(600, 300);
-  R()->PushClippingRectangle(TRect(0, 0, 50, 50));
-  EXPECT_EQ(R()->GetClippingRectangle(), TRect(0, 0, 50, 50));
-  Fill(R(), TRect(-100, -100, 100, 100), TColor(1, 1, 0, 1));
-  R()->PopClippingRectangle();
-  R()->PopOrigin();
-  R()->End2d();
+  Ren()->PushOrigin(600, 300);
+  Ren()->PushClippingRectangle(TRect(0, 0, 50, 50));
+  EXPECT_EQ(Ren()->GetClippingRectangle(), TRect(0, 0, 50, 50));
+  Fill(Ren(), TRect(-100, -100, 100, 100), TColor(1, 1, 0, 1));
+  Ren()->PopClippingRectangle();
+  Ren()->PopOrigin();
+  Ren()->End2d();
   std::vector<uint32_t> px = Grab();
-  R()->EndFrame();
+  Ren()->EndFrame();
   EXPECT_RGB_NEAR(At(px, 275, 175), 255, 0, 0, 1);  // inside both
   EXPECT_RGB_NEAR(At(px, 240, 175), 0, 0, 0, 1);    // inside the outer only: not red
   EXPECT_RGB_NEAR(At(px, 150, 150), 0, 255, 0, 1);  // second fill, outer clip
@@ -114,37 +114,37 @@ TEST_F(Blend, ClipStackNestsIntersectsAndPops) {
 }
 
 TEST_F(Blend, OriginsAddUpAcrossNestedWindows) {
-  R()->BeginFrame();
-  R()->PushOrigin(100, 50);
-  R()->PushOrigin(20, 10);
-  EXPECT_EQ(R()->GetOrigin(), TPoint(120, 60));
-  Fill(R(), TRect(0, 0, 10, 10), TColor(1, 1, 1, 1));
-  R()->PopOrigin();
-  Fill(R(), TRect(0, 0, 10, 10), TColor(1, 0, 0, 1));
-  R()->PopOrigin();
-  EXPECT_EQ(R()->GetOrigin(), TPoint(0, 0));
+  Ren()->BeginFrame();
+  Ren()->PushOrigin(100, 50);
+  Ren()->PushOrigin(20, 10);
+  EXPECT_EQ(Ren()->GetOrigin(), TPoint(120, 60));
+  Fill(Ren(), TRect(0, 0, 10, 10), TColor(1, 1, 1, 1));
+  Ren()->PopOrigin();
+  Fill(Ren(), TRect(0, 0, 10, 10), TColor(1, 0, 0, 1));
+  Ren()->PopOrigin();
+  EXPECT_EQ(Ren()->GetOrigin(), TPoint(0, 0));
   std::vector<uint32_t> px = Grab();
-  R()->EndFrame();
+  Ren()->EndFrame();
   EXPECT_RGB_NEAR(At(px, 125, 65), 255, 255, 255, 1);
   EXPECT_RGB_NEAR(At(px, 105, 55), 255, 0, 0, 1);
   EXPECT_RGB_NEAR(At(px, 5, 5), 0, 0, 0, 1);
 }
 
 TEST_F(Blend, Begin2dAndBeginDrawAnswerWhetherTheyCanDraw) {
-  EXPECT_FALSE(R()->IsDrawing());
-  EXPECT_FALSE(R()->Begin2d());  // outside any frame
+  EXPECT_FALSE(Ren()->IsDrawing());
+  EXPECT_FALSE(Ren()->Begin2d());  // outside any frame
   // A frame of its own outside the frame pump (a loading bar).
-  ASSERT_TRUE(R()->BeginDraw(true));
-  EXPECT_FALSE(R()->BeginDraw(true));  // not twice
-  ASSERT_TRUE(R()->Begin2d());
-  Fill(R(), TRect(10, 10, 20, 20), TColor(0, 0, 1, 1));
-  R()->End2d();
+  ASSERT_TRUE(Ren()->BeginDraw(true));
+  EXPECT_FALSE(Ren()->BeginDraw(true));  // not twice
+  ASSERT_TRUE(Ren()->Begin2d());
+  Fill(Ren(), TRect(10, 10, 20, 20), TColor(0, 0, 1, 1));
+  Ren()->End2d();
   std::vector<uint32_t> px = Grab();
-  R()->EndDraw(true);
+  Ren()->EndDraw(true);
   EXPECT_RGB_NEAR(At(px, 15, 15), 0, 0, 255, 1);
-  R()->BeginFrame();
-  EXPECT_FALSE(R()->BeginDraw(false));  // a frame is already being drawn
-  R()->EndFrame();
+  Ren()->BeginFrame();
+  EXPECT_FALSE(Ren()->BeginDraw(false));  // a frame is already being drawn
+  Ren()->EndFrame();
 }
 
 // Draws a known picture into a render target outside any frame, then draws the target
@@ -154,22 +154,22 @@ TEST_F(Blend, RenderTargetDrawnBackGivesWhatWasDrawnIntoIt) {
   ASSERT_TRUE(target);
   EXPECT_TRUE(target->IsRenderTarget());
   EXPECT_EQ(target->GetInternalSize(), TPoint(64, 48));
-  ASSERT_TRUE(R()->BeginRenderTarget(target, TRenderer::kTargetClear));
-  EXPECT_TRUE(R()->Begin2d());
-  EXPECT_EQ(R()->GetWidth(), 64);
-  EXPECT_EQ(R()->GetClippingRectangle(), TRect(0, 0, 64, 48));
-  Fill(R(), TRect(0, 0, 32, 48), TColor(1, 0, 0, 1));
-  Fill(R(), TRect(32, 0, 64, 24), TColor(0, 1, 0, 1));
-  R()->End2d();
-  R()->EndRenderTarget();
-  EXPECT_FALSE(R()->IsDrawing());
+  ASSERT_TRUE(Ren()->BeginRenderTarget(target, TRenderer::kTargetClear));
+  EXPECT_TRUE(Ren()->Begin2d());
+  EXPECT_EQ(Ren()->GetWidth(), 64);
+  EXPECT_EQ(Ren()->GetClippingRectangle(), TRect(0, 0, 64, 48));
+  Fill(Ren(), TRect(0, 0, 32, 48), TColor(1, 0, 0, 1));
+  Fill(Ren(), TRect(32, 0, 64, 24), TColor(0, 1, 0, 1));
+  Ren()->End2d();
+  Ren()->EndRenderTarget();
+  EXPECT_FALSE(Ren()->IsDrawing());
 
-  R()->BeginFrame();
+  Ren()->BeginFrame();
   boost::shared_ptr<TSprite> s = TSprite::Create(0, target);
   s->SetMatrix(TMat3::Translation(532, 424));  // top-left at (500, 400)
   s->Draw(SpriteDrawSpec());
   std::vector<uint32_t> px = Grab();
-  R()->EndFrame();
+  Ren()->EndFrame();
   EXPECT_RGB_NEAR(At(px, 510, 420), 255, 0, 0, 1);
   EXPECT_RGB_NEAR(At(px, 550, 410), 0, 255, 0, 1);
   EXPECT_RGB_NEAR(At(px, 550, 440), 0, 0, 0, 1);  // left transparent in the target
@@ -178,32 +178,32 @@ TEST_F(Blend, RenderTargetDrawnBackGivesWhatWasDrawnIntoIt) {
   target->RefreshAlpha();
   EXPECT_EQ(target->GetAlpha(10, 10), 255);
   EXPECT_EQ(target->GetAlpha(50, 40), 0);
-  EXPECT_FALSE(R()->BeginRenderTarget(TTexture::Create(0, 10, 0)));
+  EXPECT_FALSE(Ren()->BeginRenderTarget(TTexture::Create(0, 10, 0)));
 }
 
 TEST_F(Blend, TargetsNestAndTheDisplayStateComesBack) {
   boost::shared_ptr<TTexture> a = TTexture::Create(32, 32), b = TTexture::Create(16, 16);
-  R()->BeginFrame();
-  R()->PushOrigin(300, 300);
-  R()->PushClippingRectangle(TRect(0, 0, 100, 100));
-  ASSERT_TRUE(R()->BeginRenderTarget(a));
-  EXPECT_EQ(R()->GetOrigin(), TPoint(0, 0));
-  Fill(R(), TRect(0, 0, 32, 32), TColor(0, 0, 1, 1));
-  ASSERT_TRUE(R()->BeginRenderTarget(b));
-  Fill(R(), TRect(0, 0, 16, 16), TColor(1, 1, 0, 1));
-  R()->EndRenderTarget();
-  R()->SetBlendMode(TRenderer::kBlendNormal);
+  Ren()->BeginFrame();
+  Ren()->PushOrigin(300, 300);
+  Ren()->PushClippingRectangle(TRect(0, 0, 100, 100));
+  ASSERT_TRUE(Ren()->BeginRenderTarget(a));
+  EXPECT_EQ(Ren()->GetOrigin(), TPoint(0, 0));
+  Fill(Ren(), TRect(0, 0, 32, 32), TColor(0, 0, 1, 1));
+  ASSERT_TRUE(Ren()->BeginRenderTarget(b));
+  Fill(Ren(), TRect(0, 0, 16, 16), TColor(1, 1, 0, 1));
+  Ren()->EndRenderTarget();
+  Ren()->SetBlendMode(TRenderer::kBlendNormal);
   boost::shared_ptr<TSprite> sb = TSprite::Create(0, b);
   sb->SetMatrix(TMat3::Translation(24, 24));
   sb->Draw(SpriteDrawSpec());
-  R()->EndRenderTarget();
-  EXPECT_EQ(R()->GetOrigin(), TPoint(300, 300));
-  EXPECT_EQ(R()->GetClippingRectangle(), TRect(0, 0, 100, 100));
+  Ren()->EndRenderTarget();
+  EXPECT_EQ(Ren()->GetOrigin(), TPoint(300, 300));
+  EXPECT_EQ(Ren()->GetClippingRectangle(), TRect(0, 0, 100, 100));
   boost::shared_ptr<TSprite> sa = TSprite::Create(0, a);
   sa->SetMatrix(TMat3::Translation(16, 16));
   sa->Draw(SpriteDrawSpec());
   std::vector<uint32_t> px = Grab();
-  R()->EndFrame();
+  Ren()->EndFrame();
   EXPECT_RGB_NEAR(At(px, 305, 305), 0, 0, 255, 1);
   EXPECT_RGB_NEAR(At(px, 325, 325), 255, 255, 0, 1);
 }
@@ -241,7 +241,7 @@ TEST_F(Blend, LostTargetsAreRebuiltAndListenersRedraw) {
     SDL_zero(e);
     e.type = Uint32(kind);
     SDL_PushEvent(&e);
-    R()->BeginFrame();  // the rebuild happens before the frame draws
+    Ren()->BeginFrame();  // the rebuild happens before the frame draws
     EXPECT_EQ(listener.calls, 1);
     boost::shared_ptr<TSprite> st = TSprite::Create(0, t), si = TSprite::Create(0, img);
     st->SetMatrix(TMat3::Translation(104, 104));
@@ -249,7 +249,7 @@ TEST_F(Blend, LostTargetsAreRebuiltAndListenersRedraw) {
     si->SetMatrix(TMat3::Translation(204, 104));
     si->Draw(SpriteDrawSpec());
     std::vector<uint32_t> px = Grab();
-    R()->EndFrame();
+    Ren()->EndFrame();
     sPlatform->RemoveTextureRefreshListener(&listener);
     EXPECT_RGB_NEAR(At(px, 104, 104), 0, 255, 255, 1);
     EXPECT_RGB_NEAR(At(px, 204, 104), 255, 0, 255, 1);  // images come back from their files
@@ -263,7 +263,7 @@ TEST_F(Blend, SourceRectanglesPastTheEdgeWrapAndClampModeClamps) {
   }));
   boost::shared_ptr<TTexture> tex = TTexture::Get("halves.png");
   ASSERT_TRUE(tex);
-  R()->BeginFrame();
+  Ren()->BeginFrame();
   // Sprite road: texels 32..96 show blue (32..64), then red again (64..96 = 0..32).
   boost::shared_ptr<TSprite> s = TSprite::Create(0, tex);
   s->SetSourceRect(TRect(32, 0, 96, 16));
@@ -274,15 +274,15 @@ TEST_F(Blend, SourceRectanglesPastTheEdgeWrapAndClampModeClamps) {
   TLitVertex v[4];
   CreateVertsFromRect(v, TRect(300, 100, 364, 116), TMat3(), TColor(), 1.0f, TVec2(0.75f, 0),
                       TVec2(1.75f, 1));
-  R()->SetTexture(tex);
-  R()->DrawVertices(TRenderer::kTriangleFan, TVertexSet(v, 4));
+  Ren()->SetTexture(tex);
+  Ren()->DrawVertices(TRenderer::kTriangleFan, TVertexSet(v, 4));
   // Clamped: past the right edge the last (blue) texels repeat.
-  R()->SetTextureMapMode(TRenderer::kMapClamp, TRenderer::kMapClamp);
+  Ren()->SetTextureMapMode(TRenderer::kMapClamp, TRenderer::kMapClamp);
   s->SetMatrix(TMat3::Translation(132, 208));
   s->Draw(SpriteDrawSpec());
-  R()->SetTextureMapMode(TRenderer::kMapWrap, TRenderer::kMapWrap);
+  Ren()->SetTextureMapMode(TRenderer::kMapWrap, TRenderer::kMapWrap);
   std::vector<uint32_t> px = Grab();
-  R()->EndFrame();
+  Ren()->EndFrame();
   EXPECT_RGB_NEAR(At(px, 110, 108), 0, 0, 255, 2);
   EXPECT_RGB_NEAR(At(px, 150, 108), 255, 0, 0, 2);
   EXPECT_RGB_NEAR(At(px, 305, 108), 0, 0, 255, 2);
@@ -293,12 +293,12 @@ TEST_F(Blend, SourceRectanglesPastTheEdgeWrapAndClampModeClamps) {
 }
 
 TEST_F(Blend, ScreenshotWritesTheLastFrame) {
-  R()->BeginFrame();
-  Fill(R(), TRect(0, 0, 1024, 768), TColor(0.2f, 0.4f, 0.6f, 1));
-  Fill(R(), TRect(10, 20, 30, 40), TColor(1, 1, 1, 1));
-  R()->EndFrame();
+  Ren()->BeginFrame();
+  Fill(Ren(), TRect(0, 0, 1024, 768), TColor(0.2f, 0.4f, 0.6f, 1));
+  Fill(Ren(), TRect(10, 20, 30, 40), TColor(1, 1, 1, 1));
+  Ren()->EndFrame();
   const std::string shot = ContentPath("shot.png");
-  ASSERT_TRUE(R()->SaveScreenshot(shot));
+  ASSERT_TRUE(Ren()->SaveScreenshot(shot));
   SDL_Surface* s = IMG_Load(shot.c_str());
   ASSERT_NE(s, nullptr);
   SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -313,13 +313,13 @@ TEST_F(Blend, ScreenshotWritesTheLastFrame) {
   EXPECT_RGB_NEAR(px(500, 500), 51, 102, 153, 1);
   SDL_FreeSurface(c);
   // The kept copy (capture_frames) holds the same frame.
-  R()->SetOption("capture_frames", "1");
-  R()->BeginFrame();
-  Fill(R(), TRect(0, 0, 5, 5), TColor(0, 1, 0, 1));
-  R()->EndFrame();
-  ASSERT_EQ(R()->GetLastFrame().size(), size_t(1024 * 768));
-  EXPECT_RGB_NEAR(R()->GetLastFrame()[2 * 1024 + 2], 0, 255, 0, 1);
-  R()->SetOption("capture_frames", "0");
+  Ren()->SetOption("capture_frames", "1");
+  Ren()->BeginFrame();
+  Fill(Ren(), TRect(0, 0, 5, 5), TColor(0, 1, 0, 1));
+  Ren()->EndFrame();
+  ASSERT_EQ(Ren()->GetLastFrame().size(), size_t(1024 * 768));
+  EXPECT_RGB_NEAR(Ren()->GetLastFrame()[2 * 1024 + 2], 0, 255, 0, 1);
+  Ren()->SetOption("capture_frames", "0");
 }
 
 }  // namespace

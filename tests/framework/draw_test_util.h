@@ -100,16 +100,16 @@ class DrawTest : public ::testing::Test {
   }
 
  protected:
-  TRenderer* R() { return TRenderer::GetInstance(); }
+  TRenderer* Ren() { return TRenderer::GetInstance(); }
   std::string ContentPath(const std::string& rel) { return sContent + "/" + rel; }
   // Reads the whole current target.
   std::vector<uint32_t> Grab() {
     std::vector<uint32_t> px;
-    R()->ReadPixels(TRect(0, 0, R()->GetWidth(), R()->GetHeight()), &px);
+    Ren()->ReadPixels(TRect(0, 0, Ren()->GetWidth(), Ren()->GetHeight()), &px);
     return px;
   }
   uint32_t At(const std::vector<uint32_t>& px, int x, int y) {
-    return px[size_t(y) * R()->GetWidth() + x];
+    return px[size_t(y) * Ren()->GetWidth() + x];
   }
   static std::string sContent;
   static TPlatform* sPlatform;
