@@ -17,20 +17,22 @@
 
 namespace {
 
+// Kept for the whole process (the fonts are closed at exit, after static destructors may
+// have run).
 std::map<std::string, std::string>& FamilyFiles() {
-  static std::map<std::string, std::string> files;
-  return files;
+  static auto* files = new std::map<std::string, std::string>();
+  return *files;
 }
 
 std::map<std::pair<std::string, int>, TTF_Font*>& OpenFonts() {
-  static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-  return fonts;
+  static auto* fonts = new std::map<std::pair<std::string, int>, TTF_Font*>();
+  return *fonts;
 }
 
 // The content root the family lookups were made for: another root forgets them.
 std::string& LookupRoot() {
-  static std::string root;
-  return root;
+  static auto* root = new std::string();
+  return *root;
 }
 
 TTF_Font* OpenFont(const std::string& family, int size) {
@@ -42,14 +44,25 @@ TTF_Font* OpenFont(const std::string& family, int size) {
     }
     std::atexit(&TTextGraphic::ReleaseFonts);
   }
+  // Layout asks for fonts very often: remember them by family and size too.
+  static std::map<std::pair<std::string, int>, TTF_Font*>* byFamily = nullptr;
+  if (!byFamily) byFamily = new std::map<std::pair<std::string, int>, TTF_Font*>();
+  if (LookupRoot() != fw::Content::Root() || OpenFonts().empty()) byFamily->clear();
+  auto fk = std::make_pair(family, size);
+  auto hit = byFamily->find(fk);
+  if (hit != byFamily->end()) return hit->second;
   const std::string file = TTextGraphic::ResolveFontFile(family);
   if (file.empty()) return nullptr;
   auto key = std::make_pair(file, size);
   auto it = OpenFonts().find(key);
-  if (it != OpenFonts().end()) return it->second;
+  if (it != OpenFonts().end()) {
+    (*byFamily)[fk] = it->second;
+    return it->second;
+  }
   TTF_Font* f = TTF_OpenFont(file.c_str(), size);
   if (!f) WriteDbg("Cannot open font '%s': %s", file.c_str(), TTF_GetError());
   OpenFonts()[key] = f;
+  (*byFamily)[fk] = f;
   return f;
 }
 
@@ -315,6 +328,7 @@ void TTextGraphic::ReleaseFonts() {
   for (auto& f : OpenFonts())
     if (f.second) TTF_CloseFont(f.second);
   OpenFonts().clear();
+  FamilyFiles().clear();
 }
 
 void TTextGraphic::Layout() {

@@ -63,7 +63,8 @@ class TTextGraphic {
 
   // Font file for a family ("" when none at all can be found).
   static std::string ResolveFontFile(const std::string& family);
-  // Frees the open fonts (the platform calls it at shut-down; fonts reopen on use).
+  // Frees the open fonts and forgets the family lookups (fonts reopen on use; text
+  // graphics laid out before keep their glyphs until their text changes).
   static void ReleaseFonts();
 
   ~TTextGraphic();
