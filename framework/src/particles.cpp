@@ -1,0 +1,770 @@
+#include "fw/particles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "fw/debug.h"
+#include "fw/file.h"
+#include "fw/platform.h"
+#include "fw/renderer.h"
+#include "fw/script.h"
+#include "fw/texture.h"
+#include "fw/time.h"
+
+// ---------------------------------------------------------------------------------------
+// Data sources
+
+void TParticleFunctionOutput::Reset(int count) {
+  mCount = std::max(0, std::min(count, kMaxFloats));
+  for (float& v : mValues) v = 0.0f;
+}
+
+void TParticleFunctionOutput::Set(int index, float value) {
+  if (index >= 0 && index < mCount) mValues[index] = value;
+}
+
+void TParticleFunction::InitFrame() {}
+
+// ---------------------------------------------------------------------------------------
+// The system
+
+namespace {
+
+const float kPi = 3.14159265358979f;
+const int kDefaultCount = 25;
+// A runaway script (a huge count or rate) must not take the process down with it.
+const size_t kMaxLiveParticles = 20000;
+
+// A value picked uniformly from [lo, hi] for each particle.
+struct Range {
+  float lo = 0, hi = 0;
+  Range() = default;
+  Range(float a, float b) : lo(a), hi(b) {}
+  float Pick(TRandom& rng) const { return lo == hi ? lo : rng.RandFloat(lo, hi); }
+};
+
+// Values spaced evenly over a particle's life, interpolated linearly.
+struct Keys {
+  std::vector<float> v;
+  explicit Keys(float one = 0) : v{one} {}
+  float At(float t) const {
+    if (v.size() == 1) return v[0];
+    const float x = std::max(0.0f, std::min(t, 1.0f)) * float(v.size() - 1);
+    const size_t i = std::min(size_t(x), v.size() - 2);
+    const float f = x - float(i);
+    return v[i] + (v[i + 1] - v[i]) * f;
+  }
+};
+
+struct ColorKeys {
+  std::vector<TColor> v{TColor()};
+  TColor At(float t) const {
+    if (v.size() == 1) return v[0];
+    const float x = std::max(0.0f, std::min(t, 1.0f)) * float(v.size() - 1);
+    const size_t i = std::min(size_t(x), v.size() - 2);
+    const float f = x - float(i);
+    const TColor& a = v[i];
+    const TColor& b = v[i + 1];
+    return TColor(a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f,
+                  a.a + (b.a - a.a) * f);
+  }
+};
+
+enum ScaleMode { kScaleAll, kScaleSize, kScaleSpawn, kScaleNone };
+
+struct EmitterSpec {
+  std::string texturePath;
+  boost::shared_ptr<TTexture> texture;
+  int blend = TRenderer::kBlendNormal;
+  float share = 1.0f;
+  float duration = 0.0f;  // ms over which one emission spreads its count; 0: a burst
+  bool loop = false;
+  float delay = 0.0f;
+  std::string posSource = "dPos", tintSource = "dColor", scaleSource = "dScale";
+  ScaleMode scaleMode = kScaleAll;
+  TVec2 offset;
+  Range spawnX, spawnY;
+  bool useRadius = false;
+  Range radius;
+  Range angle{0.0f, 360.0f};
+  Range speed;
+  bool radial = false;
+  TVec2 gravity;
+  float drag = 0.0f;
+  Range life{1000.0f, 1000.0f};
+  Keys size{8.0f};
+  Range sizeRandom{1.0f, 1.0f};
+  ColorKeys color;
+  Keys alpha{1.0f};
+  Range rotation, spin, orbit;
+};
+
+struct EmitterState {
+  bool started = false;   // an emission has begun since the last activation
+  bool finished = false;  // the emission of this activation is over
+  float elapsed = 0.0f;   // ms since activation
+  long emitted = 0;       // particles emitted in this activation
+  int count = 0;          // particles per emission (per cycle when looping)
+  TVec2 prevPos, curPos;
+  bool havePos = false;
+};
+
+struct Particle {
+  TVec2 pos, vel, center;
+  float age = 0, life = 1;
+  float sizeMul = 1;
+  float rot = 0, spin = 0, orbit = 0;
+};
+
+struct Emitter {
+  EmitterSpec spec;
+  EmitterState state;
+  std::vector<Particle> particles;
+};
+
+int BlendFromName(const std::string& s, bool* ok) {
+  *ok = true;
+  if (s == "normal" || s == "alpha") return TRenderer::kBlendNormal;
+  if (s == "opaque") return TRenderer::kBlendOpaque;
+  if (s == "additive" || s == "add") return TRenderer::kBlendAdditive;
+  if (s == "subtractive") return TRenderer::kBlendSubtractive;
+  if (s == "multiply") return TRenderer::kBlendMultiply;
+  *ok = false;
+  return TRenderer::kBlendNormal;
+}
+
+}  // namespace
+
+struct TLuaParticleSystem::Impl {
+  TRenderer* renderer = nullptr;
+  std::unique_ptr<TScript> script;
+  std::string path;
+  std::map<std::string, TParticleFunction*> sources;
+  std::map<std::string, std::vector<float>> defaults;  // the script's own defaults
+  std::map<std::string, std::vector<float>> values;    // as of the last update
+  std::vector<Emitter> emitters;
+  TRandom rng;
+  float alpha = 1.0f;
+  bool active = true;
+  bool wasActive = false;
+  bool error = false;  // a load error already reported
+
+  // --- loading ---------------------------------------------------------------------------
+  bool Fail(const std::string& why) {
+    WriteDbg("Particle script '%s': %s", path.c_str(), why.c_str());
+    return false;
+  }
+  bool ReadRange(TLuaTable& t, const char* key, Range* out, std::string* err);
+  bool ReadKeys(TLuaTable& t, const char* key, Keys* out, std::string* err);
+  bool ReadColors(TLuaTable& t, const char* key, ColorKeys* out, std::string* err);
+  bool ReadVec(TLuaTable& t, const char* key, TVec2* out, std::string* err);
+  bool ReadEmitter(TLuaTable& t, const std::string& defTexture, int defBlend, EmitterSpec* e,
+                   std::string* err);
+
+  // --- running ---------------------------------------------------------------------------
+  const std::vector<float>& Source(const std::string& name, int count,
+                                   const std::vector<float>& builtin);
+  void EvaluateSources();
+  bool ReadActive() const;
+  int ReadCount() const;
+  void Spawn(Emitter& e, float f, float preAgeMs, float scale);
+  void Advance(const EmitterSpec& s, Particle& p, float ms) const;
+  size_t LiveCount() const {
+    size_t n = 0;
+    for (const Emitter& e : emitters) n += e.particles.size();
+    return n;
+  }
+};
+
+namespace {
+
+const std::vector<float> kPosDefault{0.0f, 0.0f};
+const std::vector<float> kTintDefault{1.0f, 1.0f, 1.0f, 1.0f};
+const std::vector<float> kScaleDefault{1.0f};
+
+const char* const kEmitterKeys[] = {
+    "texture", "blend", "share", "duration", "loop", "delay", "position", "tint",
+    "scale", "scale_mode", "offset", "spawn_x", "spawn_y", "radius", "angle", "speed",
+    "radial", "gravity", "drag", "life", "size", "size_random", "color", "alpha",
+    "rotation", "spin", "orbit"};
+
+}  // namespace
+
+bool TLuaParticleSystem::Impl::ReadRange(TLuaTable& t, const char* key, Range* out,
+                                         std::string* err) {
+  if (!t.HasKey(key)) return true;
+  lua_State* L = t.GetState();
+  t.Push();
+  lua_getfield(L, -1, key);
+  bool ok = true;
+  if (lua_type(L, -1) == LUA_TNUMBER) {
+    const float v = float(lua_tonumber(L, -1));
+    *out = Range(v, v);
+  } else if (lua_istable(L, -1)) {
+    lua_rawgeti(L, -1, 1);
+    lua_rawgeti(L, -2, 2);
+    if (lua_type(L, -2) == LUA_TNUMBER && lua_type(L, -1) == LUA_TNUMBER) {
+      float a = float(lua_tonumber(L, -2)), b = float(lua_tonumber(L, -1));
+      if (b < a) std::swap(a, b);
+      *out = Range(a, b);
+    } else {
+      ok = false;
+    }
+    lua_pop(L, 2);
+  } else {
+    ok = false;
+  }
+  lua_pop(L, 2);
+  if (!ok) *err = std::string("'") + key + "' must be a number or {min, max}";
+  return ok;
+}
+
+bool TLuaParticleSystem::Impl::ReadKeys(TLuaTable& t, const char* key, Keys* out,
+                                        std::string* err) {
+  if (!t.HasKey(key)) return true;
+  lua_State* L = t.GetState();
+  t.Push();
+  lua_getfield(L, -1, key);
+  bool ok = true;
+  if (lua_type(L, -1) == LUA_TNUMBER) {
+    out->v.assign(1, float(lua_tonumber(L, -1)));
+  } else if (lua_istable(L, -1)) {
+    const int n = int(lua_objlen(L, -1));
+    std::vector<float> v;
+    for (int i = 1; i <= n && ok; ++i) {
+      lua_rawgeti(L, -1, i);
+      if (lua_type(L, -1) == LUA_TNUMBER) v.push_back(float(lua_tonumber(L, -1)));
+      else ok = false;
+      lua_pop(L, 1);
+    }
+    if (v.empty()) ok = false;
+    if (ok) out->v = v;
+  } else {
+    ok = false;
+  }
+  lua_pop(L, 2);
+  if (!ok) *err = std::string("'") + key + "' must be a number or a list of numbers";
+  return ok;
+}
+
+bool TLuaParticleSystem::Impl::ReadColors(TLuaTable& t, const char* key, ColorKeys* out,
+                                          std::string* err) {
+  if (!t.HasKey(key)) return true;
+  lua_State* L = t.GetState();
+  t.Push();
+  lua_getfield(L, -1, key);
+  bool ok = lua_istable(L, -1);
+  std::vector<TColor> colors;
+  auto readOne = [&](int index) -> bool {  // the table at `index`: {r, g, b[, a]}
+    float c[4] = {1, 1, 1, 1};
+    for (int k = 0; k < 4; ++k) {
+      lua_rawgeti(L, index, k + 1);
+      if (lua_type(L, -1) == LUA_TNUMBER) c[k] = float(lua_tonumber(L, -1));
+      else if (k < 3 || !lua_isnil(L, -1)) { lua_pop(L, 1); return false; }
+      lua_pop(L, 1);
+    }
+    colors.push_back(TColor(c[0], c[1], c[2], c[3]));
+    return true;
+  };
+  if (ok) {
+    lua_rawgeti(L, -1, 1);
+    const bool single = lua_type(L, -1) == LUA_TNUMBER;
+    lua_pop(L, 1);
+    if (single) {
+      ok = readOne(lua_gettop(L));
+    } else {
+      const int n = int(lua_objlen(L, -1));
+      for (int i = 1; i <= n && ok; ++i) {
+        lua_rawgeti(L, -1, i);
+        ok = lua_istable(L, -1) && readOne(lua_gettop(L));
+        lua_pop(L, 1);
+      }
+      if (colors.empty()) ok = false;
+    }
+  }
+  lua_pop(L, 2);
+  if (ok) out->v = colors;
+  else *err = std::string("'") + key + "' must be {r, g, b[, a]} or a list of them";
+  return ok;
+}
+
+bool TLuaParticleSystem::Impl::ReadVec(TLuaTable& t, const char* key, TVec2* out,
+                                       std::string* err) {
+  if (!t.HasKey(key)) return true;
+  std::unique_ptr<TLuaTable> v(t.GetTable(key));
+  if (!v || !v->HasIndex(1) || !v->HasIndex(2)) {
+    *err = std::string("'") + key + "' must be {x, y}";
+    return false;
+  }
+  *out = TVec2(float(v->GetNumber(1)), float(v->GetNumber(2)));
+  return true;
+}
+
+bool TLuaParticleSystem::Impl::ReadEmitter(TLuaTable& t, const std::string& defTexture,
+                                           int defBlend, EmitterSpec* e, std::string* err) {
+  // Unknown keys are most often typing mistakes: say so, and go on.
+  {
+    const std::set<std::string> known(std::begin(kEmitterKeys), std::end(kEmitterKeys));
+    TLuaObjectWrapper k, v;
+    while (t.GetNext(k, v))
+      if (!k.IsString() || !known.count(k.AsString()))
+        WriteDbg("Particle script '%s': unknown emitter key '%s' ignored", path.c_str(),
+                 k.AsString().c_str());
+  }
+  e->texturePath = t.GetString("texture", defTexture);
+  e->blend = defBlend;
+  if (t.HasKey("blend")) {
+    bool ok = false;
+    e->blend = BlendFromName(t.GetString("blend", ""), &ok);
+    if (!ok) { *err = "unknown blend mode '" + t.GetString("blend", "") + "'"; return false; }
+  }
+  e->share = float(t.GetNumber("share", 1.0));
+  e->duration = float(t.GetNumber("duration", 0.0));
+  e->loop = t.GetBool("loop", false);
+  e->delay = float(t.GetNumber("delay", 0.0));
+  if (e->share < 0 || e->duration < 0 || e->delay < 0) {
+    *err = "'share', 'duration' and 'delay' may not be negative";
+    return false;
+  }
+  if (e->loop && e->duration <= 0) {
+    *err = "a looping emitter needs a 'duration' above 0";
+    return false;
+  }
+  e->posSource = t.GetString("position", "dPos");
+  e->tintSource = t.GetString("tint", "dColor");
+  e->scaleSource = t.GetString("scale", "dScale");
+  const std::string mode = t.GetString("scale_mode", "all");
+  if (mode == "all") e->scaleMode = kScaleAll;
+  else if (mode == "size") e->scaleMode = kScaleSize;
+  else if (mode == "spawn") e->scaleMode = kScaleSpawn;
+  else if (mode == "none") e->scaleMode = kScaleNone;
+  else { *err = "unknown scale_mode '" + mode + "'"; return false; }
+  e->useRadius = t.HasKey("radius");
+  e->radial = t.GetBool("radial", false);
+  e->drag = float(t.GetNumber("drag", 0.0));
+  if (!ReadVec(t, "offset", &e->offset, err) || !ReadVec(t, "gravity", &e->gravity, err) ||
+      !ReadRange(t, "spawn_x", &e->spawnX, err) || !ReadRange(t, "spawn_y", &e->spawnY, err) ||
+      !ReadRange(t, "radius", &e->radius, err) || !ReadRange(t, "angle", &e->angle, err) ||
+      !ReadRange(t, "speed", &e->speed, err) || !ReadRange(t, "life", &e->life, err) ||
+      !ReadKeys(t, "size", &e->size, err) ||
+      !ReadRange(t, "size_random", &e->sizeRandom, err) ||
+      !ReadColors(t, "color", &e->color, err) || !ReadKeys(t, "alpha", &e->alpha, err) ||
+      !ReadRange(t, "rotation", &e->rotation, err) || !ReadRange(t, "spin", &e->spin, err) ||
+      !ReadRange(t, "orbit", &e->orbit, err))
+    return false;
+  if (e->life.lo < 1.0f) e->life.lo = 1.0f;
+  if (e->life.hi < e->life.lo) e->life.hi = e->life.lo;
+  if (!e->texturePath.empty()) {
+    e->texture = TTexture::Get(e->texturePath);
+    // A missing image is reported by the texture layer; the particles draw untextured.
+  }
+  return true;
+}
+
+const std::vector<float>& TLuaParticleSystem::Impl::Source(const std::string& name, int count,
+                                                           const std::vector<float>& builtin) {
+  auto it = values.find(name);
+  if (it != values.end()) return it->second;
+  // Not evaluated this update (no such source registered): the script's default, then
+  // the built-in one.
+  auto d = defaults.find(name);
+  std::vector<float> v = d != defaults.end() ? d->second : builtin;
+  v.resize(size_t(count), count == 4 || count == 1 ? 1.0f : 0.0f);
+  return values[name] = v;
+}
+
+void TLuaParticleSystem::Impl::EvaluateSources() {
+  // Values of unregistered names are dropped so that Source() answers their defaults; a
+  // registered source whose Evaluate declines keeps its previous value.
+  std::map<std::string, std::vector<float>> previous;
+  previous.swap(values);
+  std::set<std::string> needed;
+  for (const Emitter& e : emitters) {
+    needed.insert(e.spec.posSource);
+    needed.insert(e.spec.tintSource);
+    needed.insert(e.spec.scaleSource);
+  }
+  for (const std::string& name : needed) {
+    auto s = sources.find(name);
+    if (s == sources.end() || !s->second) continue;
+    TParticleFunction* f = s->second;
+    TParticleFunctionOutput out;
+    out.Reset(f->GetNumFloats());
+    f->InitFrame();
+    if (f->Evaluate(out)) {
+      std::vector<float> v(size_t(out.GetCount()));
+      for (int i = 0; i < out.GetCount(); ++i) v[size_t(i)] = out.Get(i);
+      values[name] = v;
+    } else {
+      auto p = previous.find(name);
+      if (p != previous.end()) values[name] = p->second;
+    }
+  }
+}
+
+bool TLuaParticleSystem::Impl::ReadActive() const {
+  lua_State* L = script->GetState();
+  lua_getfield(L, LUA_GLOBALSINDEX, "gActive");
+  const bool on = lua_isnil(L, -1) || lua_toboolean(L, -1);
+  lua_pop(L, 1);
+  return on;
+}
+
+int TLuaParticleSystem::Impl::ReadCount() const {
+  lua_State* L = script->GetState();
+  lua_getfield(L, LUA_GLOBALSINDEX, "particles");
+  int n = kDefaultCount;
+  if (lua_type(L, -1) == LUA_TNUMBER) {
+    const double v = lua_tonumber(L, -1);
+    n = v <= 0 ? 0 : (v > double(kMaxLiveParticles) ? int(kMaxLiveParticles) : int(v));
+  }
+  lua_pop(L, 1);
+  return n;
+}
+
+void TLuaParticleSystem::Impl::Advance(const EmitterSpec& s, Particle& p, float ms) const {
+  const float dt = ms / 1000.0f;
+  p.vel += s.gravity * dt;
+  if (s.drag > 0) p.vel = p.vel * std::max(0.0f, 1.0f - s.drag * dt);
+  const TVec2 step = p.vel * dt;
+  p.pos += step;
+  p.center += step;
+  if (p.orbit != 0) {
+    const float a = p.orbit * dt * kPi / 180.0f;
+    const float c = std::cos(a), sn = std::sin(a);
+    const TVec2 r = p.pos - p.center;
+    p.pos = p.center + TVec2(r.x * c - r.y * sn, r.x * sn + r.y * c);
+  }
+  p.rot += p.spin * dt;
+  p.age += ms;
+}
+
+void TLuaParticleSystem::Impl::Spawn(Emitter& e, float f, float preAgeMs, float scale) {
+  const EmitterSpec& s = e.spec;
+  const EmitterState& st = e.state;
+  const float geo = (s.scaleMode == kScaleAll || s.scaleMode == kScaleSpawn) ? scale : 1.0f;
+  const float sz = (s.scaleMode == kScaleAll || s.scaleMode == kScaleSize) ? scale : 1.0f;
+  const float spd = s.scaleMode == kScaleAll ? scale : 1.0f;
+  Particle p;
+  const TVec2 base = st.prevPos + (st.curPos - st.prevPos) * f;
+  TVec2 off;
+  if (s.useRadius) {
+    const float r = s.radius.Pick(rng) * geo;
+    const float th = rng.RandFloat(0.0f, 2.0f * kPi);
+    off = TVec2(std::cos(th) * r, std::sin(th) * r);
+  } else {
+    off = TVec2(s.spawnX.Pick(rng) * geo, s.spawnY.Pick(rng) * geo);
+  }
+  p.center = base;
+  p.pos = base + off;
+  float dir = s.angle.Pick(rng) * kPi / 180.0f;
+  if (s.radial && (off.x != 0 || off.y != 0)) dir += std::atan2(off.y, off.x);
+  const float v = s.speed.Pick(rng) * spd;
+  p.vel = TVec2(std::cos(dir) * v, std::sin(dir) * v);
+  p.life = s.life.Pick(rng);
+  p.sizeMul = s.sizeRandom.Pick(rng) * sz;
+  p.rot = s.rotation.Pick(rng);
+  p.spin = s.spin.Pick(rng);
+  p.orbit = s.orbit.Pick(rng);
+  if (preAgeMs > 0) Advance(s, p, preAgeMs);
+  if (p.age >= p.life) return;  // it lived and died inside this step
+  if (LiveCount() >= kMaxLiveParticles) {
+    if (!error) WriteDbg("Particle script '%s': more than %zu live particles; new ones dropped",
+                         path.c_str(), kMaxLiveParticles);
+    error = true;
+    return;
+  }
+  e.particles.push_back(p);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TLuaParticleSystem::TLuaParticleSystem(TRenderer* renderer) : mImpl(new Impl()) {
+  mImpl->renderer = renderer;
+  TPlatform* p = TPlatform::GetInstance();
+  mImpl->rng.Seed(p ? p->Rand() : 1u);
+}
+
+TLuaParticleSystem::~TLuaParticleSystem() = default;
+
+void TLuaParticleSystem::RegisterDataSource(const std::string& name, TParticleFunction* source) {
+  if (source) mImpl->sources[name] = source;
+  else mImpl->sources.erase(name);
+}
+
+TParticleFunction* TLuaParticleSystem::GetDataSource(const std::string& name) const {
+  auto it = mImpl->sources.find(name);
+  return it == mImpl->sources.end() ? nullptr : it->second;
+}
+
+bool TLuaParticleSystem::Init(const std::string& path) {
+  Impl& m = *mImpl;
+  m.script.reset();
+  m.emitters.clear();
+  m.defaults.clear();
+  m.values.clear();
+  m.path = path;
+  m.wasActive = false;
+  m.active = true;
+  m.error = false;
+
+  std::string text;
+  if (!fw::Content::ReadFile(path, &text)) return m.Fail("the file cannot be read");
+  std::unique_ptr<TScript> script(new TScript());
+  lua_State* L = script->GetState();
+  const std::string chunk = "@" + path;
+  if (luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str()) != 0) {
+    const std::string why = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
+    lua_pop(L, 1);
+    return m.Fail("syntax error: " + why);
+  }
+  if (lua_pcall(L, 0, 0, 0) != 0) {
+    const std::string why = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
+    lua_pop(L, 1);
+    return m.Fail("error while running: " + why);
+  }
+
+  // System-wide defaults for the emitters.
+  std::string defTexture;
+  int defBlend = TRenderer::kBlendNormal;
+  lua_getfield(L, LUA_GLOBALSINDEX, "texture");
+  if (lua_isstring(L, -1)) defTexture = lua_tostring(L, -1);
+  lua_pop(L, 1);
+  lua_getfield(L, LUA_GLOBALSINDEX, "blend");
+  if (lua_isstring(L, -1)) {
+    bool ok = false;
+    defBlend = BlendFromName(lua_tostring(L, -1), &ok);
+    if (!ok) {
+      const std::string name = lua_tostring(L, -1);
+      lua_pop(L, 1);
+      return m.Fail("unknown blend mode '" + name + "'");
+    }
+  }
+  lua_pop(L, 1);
+
+  // Defaults of data sources the emitters name, when the script gives its own.
+  if (std::unique_ptr<TLuaTable> d{script->GetGlobalTable("defaults")}) {
+    TLuaObjectWrapper k, v;
+    while (d->GetNext(k, v)) {
+      std::unique_ptr<TLuaTable> vt(v.AsTable());
+      if (!k.IsString()) continue;
+      std::vector<float> vals;
+      if (v.IsNumber()) vals.push_back(float(v.AsNumber()));
+      else if (vt) for (int i = 1; i <= vt->GetSize(); ++i) vals.push_back(float(vt->GetNumber(i)));
+      else return m.Fail("defaults['" + k.AsString() + "'] must be a number or a list");
+      m.defaults[k.AsString()] = vals;
+    }
+  }
+
+  // The emitters: the array `emitters`, or the one table `emitter`.
+  std::vector<std::unique_ptr<TLuaTable>> tables;
+  if (std::unique_ptr<TLuaTable> list{script->GetGlobalTable("emitters")}) {
+    for (int i = 1; i <= list->GetSize(); ++i) {
+      TLuaTable* t = list->GetTable(i);
+      if (!t) return m.Fail("emitters[" + std::to_string(i) + "] is not a table");
+      tables.emplace_back(t);
+    }
+  } else if (TLuaTable* one = script->GetGlobalTable("emitter")) {
+    tables.emplace_back(one);
+  }
+  if (tables.empty()) return m.Fail("no emitter (set 'emitter' or 'emitters')");
+  for (size_t i = 0; i < tables.size(); ++i) {
+    Emitter e;
+    std::string err;
+    if (!m.ReadEmitter(*tables[i], defTexture, defBlend, &e.spec, &err))
+      return m.Fail("emitter " + std::to_string(i + 1) + ": " + err);
+    m.emitters.push_back(std::move(e));
+  }
+  tables.clear();
+
+  // The count the system starts with unless someone sets `particles` first.
+  lua_getfield(L, LUA_GLOBALSINDEX, "particles");
+  const bool haveCount = lua_type(L, -1) == LUA_TNUMBER;
+  lua_pop(L, 1);
+  if (!haveCount) {
+    lua_pushnumber(L, kDefaultCount);
+    lua_setfield(L, LUA_GLOBALSINDEX, "particles");
+  }
+  m.script = std::move(script);
+  return true;
+}
+
+TScript* TLuaParticleSystem::GetScript() const { return mImpl->script.get(); }
+const std::string& TLuaParticleSystem::GetPath() const { return mImpl->path; }
+
+void TLuaParticleSystem::Update(uint32_t ms) {
+  Impl& m = *mImpl;
+  if (!m.script) return;
+  const float dt = float(ms);
+
+  m.EvaluateSources();
+  m.active = m.ReadActive();
+  const bool starting = m.active && !m.wasActive;
+  const int count = starting ? m.ReadCount() : 0;
+  for (Emitter& e : m.emitters) {
+    const std::vector<float>& pos = m.Source(e.spec.posSource, 2, kPosDefault);
+    e.state.prevPos = e.state.havePos ? e.state.curPos : TVec2(pos[0], pos[1]) + e.spec.offset;
+    e.state.curPos = TVec2(pos[0], pos[1]) + e.spec.offset;
+    e.state.havePos = true;
+    if (starting) {
+      // A new emission starts where the emitter is now, not where the last one ended.
+      e.state.prevPos = e.state.curPos;
+      e.state.started = true;
+      e.state.finished = false;
+      e.state.elapsed = 0;
+      e.state.emitted = 0;
+      e.state.count = int(std::floor(float(count) * e.spec.share + 0.5f));
+    }
+  }
+
+  // Live particles move on; the dead go.
+  for (Emitter& e : m.emitters) {
+    for (Particle& p : e.particles) m.Advance(e.spec, p, dt);
+    e.particles.erase(std::remove_if(e.particles.begin(), e.particles.end(),
+                                     [](const Particle& p) { return p.age >= p.life; }),
+                      e.particles.end());
+  }
+
+  // Emission. Particle j of an activation is born at delay + j * duration / count (for
+  // a burst, all at the delay); those born inside this step appear where the emitter
+  // was at their birth, already aged by the rest of the step.
+  if (m.active) {
+    for (Emitter& e : m.emitters) {
+      EmitterState& st = e.state;
+      if (!st.started || st.finished) continue;
+      const float a0 = st.elapsed - e.spec.delay;
+      st.elapsed += dt;
+      const float a1 = st.elapsed - e.spec.delay;
+      if (a1 < 0) continue;
+      const float scale = m.Source(e.spec.scaleSource, 1, kScaleDefault)[0];
+      if (st.count <= 0) {
+        if (!e.spec.loop) st.finished = true;
+        continue;
+      }
+      const float interval = e.spec.duration / float(st.count);
+      int spawned = 0;
+      float b0 = a0, b1 = a1;
+      while (!st.finished) {
+        if (st.emitted >= st.count) {
+          if (!e.spec.loop) { st.finished = true; break; }
+          // The next cycle: times count from its start, so they stay small however
+          // long an endless emitter runs.
+          st.emitted = 0;
+          st.elapsed -= e.spec.duration;
+          b0 -= e.spec.duration;
+          b1 -= e.spec.duration;
+        }
+        const float birth = float(st.emitted) * interval;
+        if (birth > b1) break;
+        if (++spawned > 100000) break;  // a step longer than any sane frame
+        const float f = dt > 0 ? std::max(0.0f, std::min(1.0f, (birth - b0) / dt)) : 1.0f;
+        m.Spawn(e, f, b1 - birth, scale);
+        ++st.emitted;
+      }
+      if (!e.spec.loop && st.emitted >= st.count) st.finished = true;
+    }
+  }
+  m.wasActive = m.active;
+}
+
+void TLuaParticleSystem::Draw(const TVec3& offset) {
+  Impl& m = *mImpl;
+  if (!m.script || m.LiveCount() == 0) return;
+  TRenderer* r = m.renderer ? m.renderer : TRenderer::GetInstance();
+  if (!r || !r->Begin2d()) return;
+  const int oldBlend = r->GetBlendMode();
+  TTexture* oldTexture = r->GetTexture();
+  static thread_local std::vector<TLitVertex> verts;
+  for (Emitter& e : m.emitters) {
+    if (e.particles.empty()) continue;
+    const std::vector<float>& tint = m.Source(e.spec.tintSource, 4, kTintDefault);
+    const TColor tc(tint[0], tint[1], tint[2], tint[3]);
+    verts.clear();
+    verts.reserve(e.particles.size() * 6);
+    for (const Particle& p : e.particles) {
+      const float t = p.age / p.life;
+      const float half = e.spec.size.At(t) * p.sizeMul * 0.5f;
+      TColor c = e.spec.color.At(t) * tc;
+      c.a *= e.spec.alpha.At(t) * m.alpha;
+      if (half <= 0 || c.a <= 0) continue;
+      const TColor32 c32(c);
+      const float a = p.rot * kPi / 180.0f;
+      const float cs = std::cos(a) * half, sn = std::sin(a) * half;
+      const TVec2 o(p.pos.x + offset.x, p.pos.y + offset.y);
+      // Corners (-1,-1), (1,-1), (1,1), (-1,1) rotated about the centre.
+      const TVec2 c0 = o + TVec2(-cs + sn, -sn - cs), c1 = o + TVec2(cs + sn, sn - cs),
+                  c2 = o + TVec2(cs - sn, sn + cs), c3 = o + TVec2(-cs - sn, -sn + cs);
+      verts.emplace_back(c0, c32, TVec2(0, 0));
+      verts.emplace_back(c1, c32, TVec2(1, 0));
+      verts.emplace_back(c2, c32, TVec2(1, 1));
+      verts.emplace_back(c0, c32, TVec2(0, 0));
+      verts.emplace_back(c2, c32, TVec2(1, 1));
+      verts.emplace_back(c3, c32, TVec2(0, 1));
+    }
+    if (verts.empty()) continue;
+    r->SetBlendMode(e.spec.blend);
+    r->SetTexture(e.spec.texture);
+    r->DrawVertices(TRenderer::kTriangleList, TVertexSet(verts));
+  }
+  r->SetBlendMode(oldBlend);
+  r->SetTexture(oldTexture);
+  r->End2d();
+}
+
+void TLuaParticleSystem::SetAlpha(float alpha) { mImpl->alpha = alpha; }
+float TLuaParticleSystem::GetAlpha() const { return mImpl->alpha; }
+
+bool TLuaParticleSystem::IsDone() const {
+  const Impl& m = *mImpl;
+  if (!m.script) return true;
+  if (m.LiveCount() > 0) return false;
+  // Before its first update a system reads gActive afresh.
+  const bool active = m.ReadActive();
+  if (!active) return true;
+  if (!m.wasActive) return false;  // emission starts at the next update
+  for (const Emitter& e : m.emitters)
+    if (e.spec.loop || !e.state.finished) return false;
+  return true;
+}
+
+bool TLuaParticleSystem::IsActive() const { return mImpl->script && mImpl->active; }
+
+void TLuaParticleSystem::SetSeed(uint32_t seed) { mImpl->rng.Seed(seed); }
+
+int TLuaParticleSystem::GetParticleCount() const { return int(mImpl->LiveCount()); }
+
+TLuaParticleSystem::ParticleInfo TLuaParticleSystem::GetParticle(int index) const {
+  ParticleInfo info;
+  Impl& m = *mImpl;
+  if (index < 0) return info;
+  for (size_t ei = 0; ei < m.emitters.size(); ++ei) {
+    Emitter& e = m.emitters[ei];
+    if (size_t(index) < e.particles.size()) {
+      const Particle& p = e.particles[size_t(index)];
+      const float t = p.age / p.life;
+      const std::vector<float>& tint = m.Source(e.spec.tintSource, 4, kTintDefault);
+      info.position = p.pos;
+      info.size = e.spec.size.At(t) * p.sizeMul;
+      info.rotation = p.rot;
+      info.color = e.spec.color.At(t) * TColor(tint[0], tint[1], tint[2], tint[3]);
+      info.color.a *= e.spec.alpha.At(t) * m.alpha;
+      info.emitter = int(ei);
+      info.age = p.age;
+      return info;
+    }
+    index -= int(e.particles.size());
+  }
+  return info;
+}
+
+int TLuaParticleSystem::GetEmitterCount() const { return int(mImpl->emitters.size()); }
+
+TVec2 TLuaParticleSystem::GetEmitterPosition(int emitter) const {
+  if (emitter < 0 || size_t(emitter) >= mImpl->emitters.size()) return TVec2();
+  return mImpl->emitters[size_t(emitter)].state.curPos;
+}
