@@ -1,0 +1,344 @@
+// The framework's controls: check boxes and push buttons answering clicks with messages
+// and commands, sliders dragged by the mouse, labels, and what each draws.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <link.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fw/controls.h"
+#include "fw/file.h"
+#include "fw/flash.h"
+#include "fw/platform.h"
+#include "fw/renderer.h"
+#include "fw/time.h"
+#include "fw/windowmanager.h"
+#include "test_support.h"
+
+namespace {
+
+struct Heard {
+  uint32_t type;
+  std::string name;
+  float value;
+  bool on;  // a button's on state when its message arrived
+};
+std::vector<Heard> gHeard;
+
+// The dialog body the controls sit in: it records every message that reaches it.
+class Recorder : public TWindow {
+  FW_DECLARE_WINDOW(Recorder)
+ public:
+  bool OnMessage(TMessage* m) override {
+    bool on = false;
+    if (m->mSource && m->mSource->IsKindOf(TButton::ClassId()))
+      on = static_cast<TButton*>(m->mSource)->IsOn();
+    gHeard.push_back({m->mType, m->mName, m->mValue, on});
+    return true;
+  }
+};
+FW_DEFINE_WINDOW(Recorder, TWindow)
+
+const char* kDialog =
+    "dialog = { type = 'Recorder', name = 'body', modal_name = 'options', x = 100, y = 100,"
+    "  w = 400, h = 300, children = {"
+    "    { type = 'TButton', name = 'check_mute', checkbox = true, x = 10, y = 10, w = 40, h = 40 },"
+    "    { type = 'TButton', name = 'ok', x = 100, y = 10, w = 80, h = 30, text = 'OK',"
+    "      command = 'okClicks = (okClicks or 0) + 1' },"
+    "    { type = 'TSlider', name = 'slider_music', x = 10, y = 100, w = 220, h = 20,"
+    "      thumb_w = 20, value = 0.25 },"
+    "    { type = 'TText', name = 'label_0', x = 10, y = 200, w = 200, h = 30, text = 'Anna' },"
+    "  } }";
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gHeard.clear();
+    fw::TimeSource::UseVirtual(0);
+    fw::Content::SetRoot(testsupport::MakeTempDir("controls"));
+    wm_.reset(new TWindowManager());
+    RegisterFrameworkControls(wm_.get());
+    wm_->AddWindowType("Recorder", &Recorder::Factory);
+    ASSERT_TRUE(wm_->GetScript()->DoLuaString(kDialog));
+    std::unique_ptr<TLuaTable> style(wm_->GetScript()->GetGlobalTable("dialog"));
+    ASSERT_NE(wm_->PushModal(style.get()), nullptr);
+    TWindow* root = wm_->GetRoot();
+    check_ = dynamic_cast<TButton*>(root->GetChildWindow("check_mute"));
+    ok_ = dynamic_cast<TButton*>(root->GetChildWindow("ok"));
+    slider_ = dynamic_cast<TSlider*>(root->GetChildWindow("slider_music"));
+    label_ = dynamic_cast<TText*>(root->GetChildWindow("label_0"));
+    ASSERT_TRUE(check_ && ok_ && slider_ && label_);
+  }
+  void TearDown() override { wm_.reset(); }
+
+  void Mouse(uint32_t type, int x, int y) {
+    TEvent e;
+    e.mType = type;
+    e.mPoint = TPoint(x, y);
+    wm_->HandleEvent(e);
+  }
+  // Screen coordinates: the dialog body is at (100, 100).
+  void Click(int x, int y) {
+    Mouse(TEvent::kMouseDown, x, y);
+    Mouse(TEvent::kMouseUp, x, y);
+  }
+  double Global(const char* name) {
+    lua_State* L = wm_->GetScript()->GetState();
+    lua_getfield(L, LUA_GLOBALSINDEX, name);
+    const double v = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    return v;
+  }
+
+  std::unique_ptr<TWindowManager> wm_;
+  TButton* check_ = nullptr;
+  TButton* ok_ = nullptr;
+  TSlider* slider_ = nullptr;
+  TText* label_ = nullptr;
+};
+
+TEST_F(ControlsTest, ControlsHaveTheirClassIdentity) {
+  EXPECT_TRUE(check_->IsKindOf(TButton::ClassId()));
+  EXPECT_TRUE(check_->IsKindOf(TWindow::ClassId()));
+  EXPECT_FALSE(check_->IsKindOf(TSlider::ClassId()));
+  EXPECT_TRUE(slider_->IsKindOf(TSlider::ClassId()));
+  EXPECT_FALSE(slider_->IsKindOf(TButton::ClassId()));
+  EXPECT_TRUE(label_->IsKindOf(TText::ClassId()));
+  EXPECT_STREQ(check_->GetClassName(), "TButton");
+  EXPECT_STREQ(slider_->GetClassName(), "TSlider");
+  EXPECT_STREQ(label_->GetClassName(), "TText");
+  EXPECT_TRUE(check_->IsCheckBox());
+  EXPECT_FALSE(ok_->IsCheckBox());
+}
+
+TEST_F(ControlsTest, AClickOnACheckBoxTogglesItAndSendsAButtonMessage) {
+  EXPECT_FALSE(check_->IsOn());
+  Click(120, 120);
+  ASSERT_EQ(gHeard.size(), 1u);
+  EXPECT_EQ(gHeard[0].type, uint32_t(TMessage::kButtonPress));
+  EXPECT_EQ(gHeard[0].name, "check_mute");
+  EXPECT_TRUE(gHeard[0].on) << "the message must see the new state";
+  EXPECT_TRUE(check_->IsOn());
+  Click(120, 120);
+  ASSERT_EQ(gHeard.size(), 2u);
+  EXPECT_FALSE(gHeard[1].on);
+  EXPECT_FALSE(check_->IsOn());
+  // SetOn changes the state quietly.
+  check_->SetOn(true);
+  EXPECT_TRUE(check_->IsOn());
+  EXPECT_EQ(gHeard.size(), 2u);
+}
+
+TEST_F(ControlsTest, OnlyAPressAndReleaseOnAnEnabledButtonIsAClick) {
+  struct Case {
+    const char* what;
+    TPoint down, up;
+    bool enabled;
+    bool clicks;
+  } cases[] = {
+      {"inside", {120, 120}, {125, 125}, true, true},
+      {"released outside", {120, 120}, {300, 300}, true, false},
+      {"pressed outside, released inside", {300, 300}, {120, 120}, true, false},
+      {"not clickable", {120, 120}, {120, 120}, false, false},
+  };
+  for (const Case& c : cases) {
+    gHeard.clear();
+    check_->SetOn(false);
+    check_->SetEnabled(c.enabled);
+    Mouse(TEvent::kMouseDown, c.down.x, c.down.y);
+    Mouse(TEvent::kMouseMove, c.up.x, c.up.y);
+    Mouse(TEvent::kMouseUp, c.up.x, c.up.y);
+    EXPECT_EQ(gHeard.size(), c.clicks ? 1u : 0u) << c.what;
+    EXPECT_EQ(check_->IsOn(), c.clicks) << c.what;
+    EXPECT_FALSE(check_->IsPressed()) << c.what;
+  }
+  // The window flag is the switch the profile dialog uses.
+  check_->SetFlags(check_->GetFlags() | TWindow::kClickable);
+  EXPECT_TRUE(check_->IsEnabled());
+}
+
+TEST_F(ControlsTest, AButtonRunsItsCommandAfterItsMessage) {
+  ASSERT_TRUE(wm_->GetScript()->DoLuaString("okClicks = 0"));
+  Click(240, 120);
+  ASSERT_EQ(gHeard.size(), 1u);
+  EXPECT_EQ(gHeard[0].name, "ok");
+  EXPECT_FALSE(gHeard[0].on);
+  EXPECT_EQ(Global("okClicks"), 1.0);
+  Click(240, 120);
+  EXPECT_EQ(Global("okClicks"), 2.0);
+  EXPECT_EQ(ok_->GetText(), "OK");
+}
+
+TEST_F(ControlsTest, ACommandMayCloseTheButtonsOwnDialog) {
+  ok_->SetCommand("PopModal('options')");
+  Click(240, 120);
+  EXPECT_EQ(wm_->GetTopModalWindow(), nullptr);
+  EXPECT_EQ(wm_->GetRoot()->GetChildWindow("ok"), nullptr);
+}
+
+TEST_F(ControlsTest, DraggingASliderSendsItsNewValue) {
+  // Track 220 px with a 20 px thumb: 200 px of travel. The value starts at 0.25, so the
+  // thumb covers x 50..70 of the slider (screen 160..180 at y 210).
+  EXPECT_FLOAT_EQ(slider_->GetValue(), 0.25f);
+  EXPECT_EQ(slider_->GetThumbRect(), TRect(50, 0, 70, 20));
+  Mouse(TEvent::kMouseDown, 165, 210);  // 5 px into the thumb
+  EXPECT_TRUE(gHeard.empty()) << "grabbing the thumb changes nothing";
+  EXPECT_TRUE(slider_->IsDragging());
+  Mouse(TEvent::kMouseMove, 215, 210);  // +50 px: +0.25
+  ASSERT_EQ(gHeard.size(), 1u);
+  EXPECT_EQ(gHeard[0].type, uint32_t(TMessage::kSliderChange));
+  EXPECT_EQ(gHeard[0].name, "slider_music");
+  EXPECT_FLOAT_EQ(gHeard[0].value, 0.5f);
+  EXPECT_FLOAT_EQ(slider_->GetValue(), 0.5f);
+  // The drag goes on outside the slider and clamps at the end.
+  Mouse(TEvent::kMouseMove, 600, 500);
+  ASSERT_EQ(gHeard.size(), 2u);
+  EXPECT_FLOAT_EQ(gHeard[1].value, 1.0f);
+  Mouse(TEvent::kMouseMove, 700, 500);  // still at the end: no new message
+  EXPECT_EQ(gHeard.size(), 2u);
+  Mouse(TEvent::kMouseUp, 700, 500);
+  EXPECT_FALSE(slider_->IsDragging());
+  Mouse(TEvent::kMouseMove, 120, 210);  // after the release the thumb stays
+  EXPECT_EQ(gHeard.size(), 2u);
+  EXPECT_FLOAT_EQ(slider_->GetValue(), 1.0f);
+
+  // A click on the track brings the thumb's middle there.
+  gHeard.clear();
+  Click(140, 210);  // slider x 30: thumb left 20 -> 0.1
+  ASSERT_EQ(gHeard.size(), 1u);
+  EXPECT_NEAR(gHeard[0].value, 0.1f, 1e-6);
+}
+
+TEST_F(ControlsTest, SetValueIsQuietUnlessAskedAndStaysInRange) {
+  slider_->SetValue(0.75f, false);
+  EXPECT_FLOAT_EQ(slider_->GetValue(), 0.75f);
+  EXPECT_TRUE(gHeard.empty());
+  slider_->SetValue(3.0f, false);
+  EXPECT_FLOAT_EQ(slider_->GetValue(), 1.0f);
+  slider_->SetValue(-1.0f, true);
+  EXPECT_FLOAT_EQ(slider_->GetValue(), 0.0f);
+  ASSERT_EQ(gHeard.size(), 1u);
+  EXPECT_FLOAT_EQ(gHeard[0].value, 0.0f);
+  slider_->SetValue(0.0f, true);  // unchanged: no message
+  EXPECT_EQ(gHeard.size(), 1u);
+}
+
+TEST_F(ControlsTest, LabelsShowTheirTextAndLetClicksThrough) {
+  EXPECT_EQ(label_->GetText(), "Anna");
+  label_->SetText("Bert");
+  EXPECT_EQ(label_->GetText(), "Bert");
+  // A click on the label reaches the dialog body under it, not the label.
+  TEvent e;
+  e.mType = TEvent::kMouseMove;
+  e.mPoint = TPoint(150, 310);
+  wm_->HandleEvent(e);
+  EXPECT_EQ(wm_->GetWindowUnderMouse()->GetName(), "body");
+}
+
+TEST(FlashHostTest, MoviesNeverPlay) {
+  TFlashHost host("movies/intro.swf");
+  EXPECT_FALSE(host.Start(false, false, false));
+  EXPECT_FALSE(host.IsPlaying());
+  host.Stop();
+  host.Stop();
+  EXPECT_FALSE(host.IsPlaying());
+  EXPECT_EQ(host.GetFile(), "movies/intro.swf");
+}
+
+// --- drawing ---------------------------------------------------------------------------
+
+void PinLoadedLibraries() {
+  // The GL driver is unloaded at SDL_Quit, after which the leak checker cannot name its
+  // allocations; keeping the libraries mapped lets the suppressions match.
+  dl_iterate_phdr(
+      [](struct dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && *info->dlpi_name)
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
+bool WriteSolidPng(const std::string& path, uint32_t argb) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return false;
+  SDL_FillRect(s, nullptr, argb);
+  const int rc = IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  return rc == 0;
+}
+
+// A button draws the picture of its state, with the fallbacks the content relies on.
+TEST(ControlsDrawTest, ButtonsDrawThePictureOfTheirState) {
+  const std::string dir = testsupport::MakeTempDir("controls_draw");
+  ASSERT_TRUE(WriteSolidPng(dir + "/n.png", 0xffff0000));   // normal: red
+  ASSERT_TRUE(WriteSolidPng(dir + "/o.png", 0xff00ff00));   // over: green
+  ASSERT_TRUE(WriteSolidPng(dir + "/on.png", 0xff0000ff));  // on: blue
+  TPlatform::Options o;
+  o.headless = true;
+  o.contentDir = dir;
+  o.logFile = dir + "/log.txt";
+#ifdef __SANITIZE_ADDRESS__
+  // The GL driver's start-up allocations stay for the whole process.
+  __lsan_disable();
+#endif
+  TPlatform* p = TPlatform::Startup(o);
+  const bool display = p && p->SetDisplay(200, 200, false);
+#ifdef __SANITIZE_ADDRESS__
+  __lsan_enable();
+#endif
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(display);
+  PinLoadedLibraries();
+  TRenderer* r = TRenderer::GetInstance();
+  r->SetOption("capture_frames", "1");
+  TWindowManager* wm = p->GetWindowManager();
+  RegisterFrameworkControls(wm);
+  ASSERT_TRUE(wm->GetScript()->DoLuaString(
+      "s = { type = 'TWindow', name = 'screen', modal_name = 'm', x = 0, y = 0, w = 200, h = 200,"
+      "  children = { { type = 'TButton', name = 'b', checkbox = true, x = 50, y = 50,"
+      "    normal = 'n.png', over = 'o.png', on_normal = 'on.png' },"
+      "   { type = 'TImage', name = 'pic', x = 150, y = 150, image = 'o.png' } } }"));
+  std::unique_ptr<TLuaTable> style(wm->GetScript()->GetGlobalTable("s"));
+  ASSERT_NE(wm->PushModal(style.get()), nullptr);
+  TButton* b = dynamic_cast<TButton*>(wm->GetRoot()->GetChildWindow("b"));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->GetWindowRect(), TRect(50, 50, 58, 58)) << "the size comes from the picture";
+
+  auto pixel = [&](int x, int y) {
+    p->RunFrame();
+    const std::vector<uint32_t>& f = r->GetLastFrame();
+    return f.size() == 200u * 200u ? f[size_t(y) * 200 + size_t(x)] & 0xffffff : 0xdeadu;
+  };
+  auto move = [&](int x, int y, uint32_t type = TEvent::kMouseMove) {
+    TEvent e;
+    e.mType = type;
+    e.mPoint = TPoint(x, y);
+    wm->HandleEvent(e);
+  };
+  EXPECT_EQ(pixel(54, 54), 0xff0000u);
+  EXPECT_EQ(pixel(153, 153), 0x00ff00u);  // the plain picture
+  move(54, 54);
+  EXPECT_EQ(pixel(54, 54), 0x00ff00u);  // over
+  move(54, 54, TEvent::kMouseDown);
+  EXPECT_EQ(pixel(54, 54), 0x00ff00u);  // pressed falls back to over
+  move(54, 54, TEvent::kMouseUp);
+  EXPECT_TRUE(b->IsOn());
+  EXPECT_EQ(pixel(54, 54), 0x0000ffu);  // on (its over state falls back to on_normal)
+  move(10, 10);
+  EXPECT_EQ(pixel(54, 54), 0x0000ffu);
+  b->SetOn(false);
+  EXPECT_EQ(pixel(54, 54), 0xff0000u);
+  PinLoadedLibraries();  // again: drawing may have loaded more
+  TPlatform::Shutdown();
+}
+
+}  // namespace
