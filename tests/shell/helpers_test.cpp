@@ -218,6 +218,18 @@ TEST_F(PlatformHelpersTest, TheParentModalClockIsTheContainingModalWindows) {
   EXPECT_EQ(topTime + 250, GetParentModalClock(top)->GetTime());
 }
 
+TEST_F(PlatformHelpersTest, TextWidthsAndHeightsMeasureTheLaidOutText) {
+  const unsigned one = GetTextWidth("m", 400, 300, 0, "Sans", 20);
+  EXPECT_GT(one, 0u);
+  EXPECT_GT(GetTextWidth("mmmm", 400, 300, 0, "Sans", 20), 2 * one);
+  // A wrapped or broken text is as wide as its widest line.
+  EXPECT_EQ(GetTextWidth("mmmm", 400, 300, 0, "Sans", 20),
+            GetTextWidth("mmmm<br>m", 400, 300, 0, "Sans", 20));
+  EXPECT_EQ(0u, GetTextWidth("", 400, 300, 0, "Sans", 20));
+  EXPECT_GT(GetTextHeight("m<br>m", 400, 300, 0, "Sans", 20),
+            GetTextHeight("m", 400, 300, 0, "Sans", 20));
+}
+
 TEST_F(PlatformHelpersTest, WindowCentreSumsInIntegers) {
   TModalWindow* m = Push("{ name = 'm', children = { { name = 'w', x = 1, y = 2, w = 3, h = 5 } } }");
   const TVec2 c = GetWindowCentre(m->GetChildWindow("w"));
