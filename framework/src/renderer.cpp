@@ -371,6 +371,15 @@ void TRenderer::SetTexture(const boost::shared_ptr<TTexture>& texture) {
   mTexture = texture.get();
 }
 
+void TRenderer::ForgetTexture(TTexture* texture, SDL_Texture* native, SDL_Texture* premultiplied) {
+  if (mBatchTex && (mBatchTex == native || mBatchTex == premultiplied)) {
+    Flush();
+    mBatchTex = nullptr;
+    mBatchBlend = -1;
+  }
+  if (mTexture == texture) mTexture = nullptr;
+}
+
 void TRenderer::SetTexture(TTexture* texture) {
   mTextureHold.reset();
   mTexture = texture;

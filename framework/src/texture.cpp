@@ -83,6 +83,7 @@ TTexture::TTexture() { Live().push_back(this); }
 TTexture::~TTexture() {
   auto& live = Live();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (TRenderer* r = TRenderer::GetInstance()) r->ForgetTexture(this, mNative, mPremul);
   if (Ren()) {
     if (mNative) SDL_DestroyTexture(mNative);
     if (mPremul) SDL_DestroyTexture(mPremul);
@@ -274,13 +275,17 @@ SDL_Texture* TTexture::NativePremultiplied() {
     const uint32_t b = ((p & 255) * a + 127) / 255;
     p = (a << 24) | (r << 16) | (g << 8) | b;
   }
-  if (mPremul) SDL_DestroyTexture(mPremul);
+  if (mPremul) {
+    TRenderer::GetInstance()->ForgetTexture(nullptr, nullptr, mPremul);
+    SDL_DestroyTexture(mPremul);
+  }
   mPremul = MakeStatic(ren, mWidth, mHeight, argb.data());
   mPremulGeneration = mGeneration;
   return mPremul ? mPremul : mNative;
 }
 
 void TTexture::DropNative(bool rendererGone) {
+  if (TRenderer* r = TRenderer::GetInstance()) r->ForgetTexture(nullptr, mNative, mPremul);
   if (mNative) SDL_DestroyTexture(mNative);
   if (mPremul) SDL_DestroyTexture(mPremul);
   mNative = mPremul = nullptr;

@@ -88,6 +88,19 @@ TEST_F(Sprite, EnvironmentComposesAfterTheSpriteAndMultipliesTintAndAlpha) {
   EXPECT_RGB_NEAR(At(px, 310, 100), 128, 128, 128, 3);  // two quarter-strength adds
 }
 
+TEST_F(Sprite, ATextureReleasedRightAfterItsDrawStillShows) {
+  Ren()->BeginFrame();
+  {
+    std::vector<uint32_t> green(16 * 16, Argb(255, 0, 255, 0));
+    boost::shared_ptr<TSprite> s = TSprite::Create(0, TTexture::FromPixels(16, 16, green));
+    s->SetMatrix(TMat3::Translation(600, 600));
+    s->Draw(SpriteDrawSpec());
+  }  // sprite and texture gone before the frame is sent
+  std::vector<uint32_t> px = Grab();
+  Ren()->EndFrame();
+  EXPECT_RGB_NEAR(At(px, 600, 600), 0, 255, 0, 1);
+}
+
 struct HitCase {
   float u, v;   // texel position in the picture
   int opacity;  // the image passes its threshold - 1

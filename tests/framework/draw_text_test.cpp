@@ -174,6 +174,26 @@ TEST_F(Text, ColourAlphaAndEmptyText) {
   EXPECT_EQ(t->GetLineCount(), 0);
 }
 
+// Drawing is batched: what was queued with a text's glyphs must still reach the screen
+// when the text graphic is destroyed before the frame ends.
+TEST_F(Text, TextDestroyedRightAfterDrawingStillShowsEveryLine) {
+  TextPtr ref = Make("first line<br>second line<br>third", 300, 200, 0, 20);
+  TRect b;
+  ref->GetTextBounds(b, 1);
+  Ren()->BeginFrame();
+  TTextGraphic* t = TTextGraphic::Create("first line<br>second line<br>third", 300, 200, 0,
+                                         kFamily, 20, TColor(1, 1, 1, 1));
+  t->Draw(TRect(50, 50, 350, 250));
+  TTextGraphic::Destroy(t);
+  std::vector<uint32_t> px = Grab();
+  Ren()->EndFrame();
+  int lastLit = -1;
+  for (int y = 50; y < 250; ++y)
+    for (int x = 50; x < 350; ++x)
+      if (drawtest::R(At(px, x, y)) > 100) lastLit = y;
+  EXPECT_GT(lastLit, 50 + b.bottom - 20);  // the third line is there
+}
+
 TEST_F(Text, Utf8TextMeasuresAndLongWordsBreakBetweenCharacters) {
   TextPtr czech = Make("Žluťoučký kůň úpěl ďábelské ódy", 1000, 100, 0);
   EXPECT_EQ(czech->GetLineCount(), 1);

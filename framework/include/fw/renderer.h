@@ -190,6 +190,8 @@ class TRenderer {
 
   // --- internal, for the texture, sprite and text code ----------------------------------
   SDL_Renderer* GetSdlRenderer() const { return mRen; }
+  // A texture is going away: draw what is queued with it and stop pointing at it.
+  void ForgetTexture(TTexture* texture, SDL_Texture* native, SDL_Texture* premultiplied);
   // Queues one textured quad: corners in fan order in drawing coordinates (the origin is
   // added here), texture coordinates in texels of `texture` (null: untextured). Wraps a
   // texel rectangle that runs past the texture's edges.
