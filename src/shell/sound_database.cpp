@@ -3,24 +3,9 @@
 #include "fw/script.h"
 #include "shell/fatal.h"
 #include "shell/sound_manager.h"
+#include "shell/table_readers.h"
 
 namespace morvanto {
-
-namespace {
-
-// A local stand-in for the shared string-list reader: the non-empty strings at 1..size,
-// in index order.
-std::vector<str> ReadNonEmptyStrings(const TLuaTable& table) {
-  std::vector<str> out;
-  const int size = table.GetSize();
-  for (int i = 1; i <= size; ++i) {
-    str s = table.GetString(i, "");
-    if (!s.empty()) out.push_back(std::move(s));
-  }
-  return out;
-}
-
-}  // namespace
 
 void SoundDatabase::Load(const TLuaTable* table) {
   ForEachKeyedEntry(table, this, &SoundDatabase::LoadGroup);
@@ -30,8 +15,10 @@ void SoundDatabase::LoadGroup(const str& name, const TLuaTable* files) {
   FatalIf(mGroups.count(name) != 0, "Name '%s' used more than once for single sound database",
           name.c_str());
   FatalIf(files == nullptr, "Sound group '%s' is not a list of sound files", name.c_str());
+  std::vector<str> names;
+  ReadStringList(names, files);
   Group& group = mGroups[name];
-  for (const str& file : ReadNonEmptyStrings(*files))
+  for (const str& file : names)
     group.push_back(CreateExtendedSound(file, /*streamed=*/false, kSoundTypeEffect));
 }
 

@@ -1,13 +1,12 @@
 #include "shell/sound_manager.h"
 
-#include <cmath>
-#include <memory>
-
 #include "fw/debug.h"
 #include "fw/platform.h"
 #include "fw/script.h"
 #include "fw/sound.h"
 #include "fw/windowmanager.h"
+#include "shell/script_binding.h"
+#include "shell/table_readers.h"
 
 namespace morvanto {
 
@@ -28,46 +27,12 @@ TSoundManager* FrameworkSound() {
   return platform != nullptr ? platform->GetSoundManager() : nullptr;
 }
 
-// A local stand-in for the shared configuration-script runner: runs
-// `configuration_script_result = dofile( "<path>" )` and answers the global as a table
-// (owned by the caller), or null when the script left no table. The global is cleared
-// first, so a failing script never hands over an earlier script's result.
-std::unique_ptr<TLuaTable> RunConfigurationScriptLocal(TScript* script, const str& path) {
-  script->DoLuaString("configuration_script_result = nil", -1, 0);
-  const str statement = "configuration_script_result = dofile( \"" + path + "\" )";
-  script->DoLuaString(statement.c_str(), -1, 0);
-  return std::unique_ptr<TLuaTable>(script->GetGlobalTable("configuration_script_result"));
-}
-
-// Script arguments arrive as Lua numbers; truncate toward zero into an int, saturating
-// rather than overflowing (NaN becomes 0).
-int TruncToInt(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return int(std::trunc(v));
-}
-
-// The script function play_from_database(name, loop, volume, channel, fade_in): a C
-// closure whose one userdata upvalue holds the plain function it calls. Answers whether
-// a sound came back; the sound plays on under the manager.
-using PlayFunction = boost::shared_ptr<ExtendedSoundInstance> (*)(const str&, bool, float,
-                                                                  int, uint32_t);
-
-int CallPlayFunction(lua_State* L) {
-  PlayFunction* function = static_cast<PlayFunction*>(lua_touserdata(L, lua_upvalueindex(1)));
-  const char* name = lua_tostring(L, 1);
-  const bool loop = lua_toboolean(L, 2) != 0;
-  const float volume = float(lua_tonumber(L, 3));
-  const int channel = TruncToInt(lua_tonumber(L, 4));
-  const int fadeIn = TruncToInt(lua_tonumber(L, 5));
-  // A missing name plays nothing; a negative fade-in is no fade.
-  const bool played =
-      function != nullptr && name != nullptr &&
-      static_cast<bool>((*function)(str(name), loop, volume, channel,
-                                    fadeIn > 0 ? uint32_t(fadeIn) : 0u));
-  lua_pushboolean(L, played ? 1 : 0);
-  return 1;
+// play_from_database(name, loop, volume, channel, fade_in): whether a sound came back;
+// the sound plays on under the manager. The fade-in arrives as an unsigned (a negative
+// number is 0).
+bool PlayFromDatabaseForScript(const std::string& name, bool loop, float volume, int channel,
+                               unsigned fadeInMs) {
+  return static_cast<bool>(PlayFromDatabase(name, loop, volume, channel, fadeInMs));
 }
 
 }  // namespace
@@ -122,28 +87,25 @@ void ExtendedSoundManager::LoadDatabase() {
              kDatabaseScript);
     return;
   }
-  std::unique_ptr<TLuaTable> table = RunConfigurationScriptLocal(script, kDatabaseScript);
-  if (!table) {
+  RunConfigurationScript(kDatabaseScript, this, &ExtendedSoundManager::LoadDatabaseTable);
+}
+
+void ExtendedSoundManager::LoadDatabaseTable(TLuaTable* table) {
+  if (table == nullptr) {
     WriteDbg("Sound manager: %s returned no table; the sound database is empty",
              kDatabaseScript);
     return;
   }
-  mDatabase.Load(table.get());
+  mDatabase.Load(table);
 }
 
 void ExtendedSoundManager::BindScriptFunction(bool bind) {
   TScript* script = MainScript();
   if (script == nullptr) return;
-  lua_State* L = script->GetMainState();
-  lua_pushstring(L, kPlayFunction);
-  if (bind) {
-    void* slot = lua_newuserdata(L, sizeof(PlayFunction));
-    *static_cast<PlayFunction*>(slot) = &PlayFromDatabase;
-    lua_pushcclosure(L, &CallPlayFunction, 1);
-  } else {
-    lua_pushnil(L);
-  }
-  lua_settable(L, LUA_GLOBALSINDEX);
+  if (bind)
+    BindFunction(script, kPlayFunction, &PlayFromDatabaseForScript);
+  else
+    UnbindFunction(script, kPlayFunction);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -306,13 +268,11 @@ boost::shared_ptr<ExtendedSoundInstance> PlayFromDatabase(const str& name, bool 
 
 void LoadMusicPlaylist(const TLuaTable* table) {
   if (table == nullptr) return;
+  std::vector<str> names;
+  ReadStringList(names, table);
   ExtendedSoundManager::Playlist tracks;
-  const int size = table->GetSize();
-  for (int i = 1; i <= size; ++i) {
-    const str name = table->GetString(i, "");
-    if (!name.empty())
-      tracks.push_back(CreateExtendedSound(name, /*streamed=*/true, kSoundTypeMusic));
-  }
+  for (const str& name : names)
+    tracks.push_back(CreateExtendedSound(name, /*streamed=*/true, kSoundTypeMusic));
   if (ExtendedSoundManager* manager = ExtendedSoundManager::GetInstance())
     manager->SetMusicPlaylist(tracks);
 }

@@ -94,6 +94,7 @@ class ExtendedSoundManager : public TTask {
  private:
   ExtendedSoundManager();
   void LoadDatabase();
+  void LoadDatabaseTable(TLuaTable* table);
   void UpdateMusic();
   boost::shared_ptr<ExtendedSound> ChooseNextTrack();
   void BindScriptFunction(bool bind);

@@ -363,6 +363,13 @@ TEST_F(SoundManagerTest, PlayFromDatabaseFromLua) {
   EXPECT_TRUE(LuaBool("r"));
   EXPECT_EQ(manager->GetInstances().back()->GetChannel(), 987);
 
+  // A negative fade-in is no fade.
+  ASSERT_TRUE(Script()->DoLuaString("r = play_from_database('loop', false, 1, 0, -5)"));
+  EXPECT_TRUE(LuaBool("r"));
+  EXPECT_FALSE(manager->GetInstances().back()->IsFading());
+  manager->StopChannel(0);
+  ASSERT_EQ(manager->GetInstances().size(), 2u);
+
   const char* nothing[] = {
       "r = play_from_database('nothing', false, 1, 0, 0)",
       "r = play_from_database('Click', false, 1, 0, 0)",
@@ -400,6 +407,29 @@ TEST_F(SoundManagerTest, CreateReplacesTheManagerAndDestroyIsSafeTwice) {
   ExtendedSoundManager::Destroy();
   ExtendedSoundManager::Destroy();
   Run(20);  // the task is gone from the frame pump
+}
+
+TEST_F(SoundManagerTest, MusicListOfAWindowStyleBecomesThePlaylist) {
+  LoadMusicPlaylist(nullptr);  // nothing to read: nothing changes
+  EXPECT_TRUE(manager->GetMusicPlaylist().empty());
+  lua_State* L = Script()->GetMainState();
+  ASSERT_EQ(luaL_dostring(L, "return { 'music/b.wav', '', 'music/a.wav' }"), 0);
+  {
+    TLuaTable table(L, -1);
+    LoadMusicPlaylist(&table);
+  }
+  lua_pop(L, 1);
+  const Playlist& list = manager->GetMusicPlaylist();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]->GetName(), "music/b.wav");
+  EXPECT_EQ(list[1]->GetName(), "music/a.wav");
+  for (const auto& track : list) {
+    EXPECT_EQ(track->GetType(), kSoundTypeMusic);
+    EXPECT_FALSE(track->GetSound()->IsPreloaded());  // streamed
+  }
+  Run(10);
+  ASSERT_TRUE(manager->GetCurrentMusic());
+  EXPECT_EQ(manager->GetCurrentMusic()->GetSound()->GetName(), "music/b.wav");
 }
 
 class SoundManagerWithoutDatabaseTest : public SoundManagerFixture {};
