@@ -72,7 +72,7 @@ void TControlLabel::Init(TWindowStyle& style, const char* colorKey) {
   mText = style.GetString("text", mText);
   mFamily = style.GetString("font", mFamily);
   mSize = int(style.GetNumber("font_size", mSize));
-  mAlign = int(style.GetNumber("text_align", mAlign));
+  mAlign = int(style.GetNumber("align", mAlign));
   mColor = style.GetColor(colorKey, mColor);
 }
 
@@ -110,10 +110,10 @@ TButton::~TButton() {
 
 void TButton::Init(TWindowStyle& style) {
   TWindow::Init(style);
-  static const char* const kKeys[8] = {"normal",    "over",    "pressed",    "disabled",
-                                       "on_normal", "on_over", "on_pressed", "on_disabled"};
+  static const char* const kKeys[8] = {
+      "image",    "over_image",    "pressed_image",    "disabled_image",
+      "on_image", "on_over_image", "on_pressed_image", "on_disabled_image"};
   for (int i = 0; i < 8; ++i) mImages[i] = LoadImage(style, kKeys[i]);
-  if (!mImages[kNormal]) mImages[kNormal] = LoadImage(style, "image");
   SizeFromPicture(this, GetStateTexture(kNormal));
   mLabel.Init(style);
   mCheckBox = style.GetBool("checkbox", false);

@@ -305,7 +305,7 @@ TEST(ControlsDrawTest, ButtonsDrawThePictureOfTheirState) {
   ASSERT_TRUE(wm->GetScript()->DoLuaString(
       "s = { type = 'TWindow', name = 'screen', modal_name = 'm', x = 0, y = 0, w = 200, h = 200,"
       "  children = { { type = 'TButton', name = 'b', checkbox = true, x = 50, y = 50,"
-      "    normal = 'n.png', over = 'o.png', on_normal = 'on.png' },"
+      "    image = 'n.png', over_image = 'o.png', on_image = 'on.png' },"
       "   { type = 'TImage', name = 'pic', x = 150, y = 150, image = 'o.png' } } }"));
   std::unique_ptr<TLuaTable> style(wm->GetScript()->GetGlobalTable("s"));
   ASSERT_NE(wm->PushModal(style.get()), nullptr);
@@ -332,7 +332,7 @@ TEST(ControlsDrawTest, ButtonsDrawThePictureOfTheirState) {
   EXPECT_EQ(pixel(54, 54), 0x00ff00u);  // pressed falls back to over
   move(54, 54, TEvent::kMouseUp);
   EXPECT_TRUE(b->IsOn());
-  EXPECT_EQ(pixel(54, 54), 0x0000ffu);  // on (its over state falls back to on_normal)
+  EXPECT_EQ(pixel(54, 54), 0x0000ffu);  // on (its over state falls back to on_image)
   move(10, 10);
   EXPECT_EQ(pixel(54, 54), 0x0000ffu);
   b->SetOn(false);

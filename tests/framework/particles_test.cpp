@@ -359,6 +359,38 @@ TEST_F(ParticlesTest, DataSourcesHaveTheirClassIdentity) {
   EXPECT_TRUE(made->IsKindOf(FixedSource::ClassId()));
 }
 
+// Every particle script the content ships loads cleanly, emits while switched on, and
+// plays out once switched off, as the game's effects use them.
+TEST_F(ParticlesTest, TheShippedScriptsLoadEmitAndPlayOut) {
+  fw::Content::SetRoot(std::string(MORVANTO_SOURCE_DIR) + "/content");
+  const char* names[] = {"fireworks_part1", "fireworks_part2", "fireworks_part3", "blindclick",
+                         "clickables", "dust", "flyingstars", "hud_update", "hud_update_star",
+                         "kufr", "pesticid", "pexeso", "pickup", "pickupstar", "place",
+                         "rotatingstars", "showoff", "star_pop"};
+  for (const char* name : names) {
+    const std::string path = std::string("particleeffects/") + name + ".lua";
+    TLuaParticleSystem s;
+    FixedSource pos({500, 400}), color({1, 1, 1, 1}), scale({1});
+    s.RegisterDataSource("dPos", &pos);
+    s.RegisterDataSource("dColor", &color);
+    s.RegisterDataSource("dScale", &scale);
+    ASSERT_TRUE(s.Init(path)) << Log();
+    Run(s, "gActive = true;");
+    Run(s, "particles = 25;");
+    int most = 0;
+    for (int i = 0; i < 50; ++i) {  // one second of emission
+      s.Update(20);
+      most = std::max(most, s.GetParticleCount());
+    }
+    EXPECT_GT(most, 0) << path;
+    Run(s, "gActive = false;");
+    for (int i = 0; i < 250 && !s.IsDone(); ++i) s.Update(20);
+    EXPECT_TRUE(s.IsDone()) << path << " still shows " << s.GetParticleCount();
+  }
+  const std::string log = Log();
+  EXPECT_EQ(log.find("Particle script"), std::string::npos) << log;
+}
+
 // The GL driver is unloaded at SDL_Quit, after which the leak checker cannot name its
 // allocations any more; keeping the loaded libraries mapped lets the suppressions match.
 void PinLoadedLibraries() {

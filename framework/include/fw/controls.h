@@ -24,7 +24,7 @@ class TControlLabel {
   TControlLabel(const TControlLabel&) = delete;
   TControlLabel& operator=(const TControlLabel&) = delete;
 
-  // Reads "text", "font", "font_size", "text_color" (or `colorKey`) and "text_align".
+  // Reads "text", "font", "font_size", the colour under `colorKey` and "align".
   void Init(TWindowStyle& style, const char* colorKey = "text_color");
   void SetText(const std::string& text);
   const std::string& GetText() const { return mText; }
