@@ -67,6 +67,20 @@ def panel(w, h):
     return img
 
 
+def grandpa():
+    # The zoo's old keeper, as a friendly round figure.
+    img = Image.new("RGBA", (90, 120), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([15, 60, 75, 119], radius=18, fill=(70, 110, 60, 255))
+    d.ellipse([20, 12, 70, 62], fill=(240, 200, 160, 255), outline=(120, 80, 40, 255), width=2)
+    d.ellipse([18, 40, 72, 70], fill=(235, 235, 235, 255))
+    d.ellipse([33, 30, 39, 36], fill=(40, 30, 20, 255))
+    d.ellipse([51, 30, 57, 36], fill=(40, 30, 20, 255))
+    d.rectangle([14, 6, 76, 16], fill=(150, 110, 60, 255))
+    d.rectangle([26, 0, 64, 10], fill=(150, 110, 60, 255))
+    return img
+
+
 save(cursor((255, 255, 255, 255), (20, 20, 20, 255)), "images/cursor_sw.png")
 save(cursor((255, 230, 120, 255), (60, 40, 10, 255)), "images/cursor_hw.png")
 save(button((120, 190, 90), (60, 130, 50), (30, 70, 25, 255)), "buttons/stdbutton.png")
@@ -74,3 +88,4 @@ save(button((60, 130, 50), (120, 190, 90), (30, 70, 25, 255)), "buttons/stdbutto
 save(button((160, 220, 120), (90, 160, 70), (40, 90, 30, 255)), "buttons/stdbuttonover.png")
 save(title_background(), "images/title_background.png")
 save(panel(480, 300), "images/dialog_panel.png")
+save(grandpa(), "images/grandpa.png")

@@ -1,6 +1,8 @@
 #include "fw/platform.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -65,6 +67,19 @@ uint32_t ModsFromSdl(Uint16 m) {
   if (m & KMOD_CTRL) r |= TEvent::kModControl;
   if (m & KMOD_ALT) r |= TEvent::kModAlt;
   return r;
+}
+
+// The GL driver is unloaded when SDL shuts down; whatever it still holds then can no longer
+// be traced to it, which makes leak checkers report it against no library at all. Keeping
+// every loaded library mapped until the process ends costs nothing at exit.
+void KeepLoadedLibrariesMapped() {
+  dl_iterate_phdr(
+      [](struct dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && *info->dlpi_name)
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
 }
 
 }  // namespace
@@ -188,6 +203,7 @@ TPlatform* TPlatform::Startup(const Options& options) {
 void TPlatform::Shutdown() {
   TPlatform* p = gPlatform;
   if (!p) return;
+  KeepLoadedLibrariesMapped();
   if (!p->mOptions.screenshotFile.empty() && TRenderer::GetInstance() &&
       TRenderer::GetInstance()->IsReady()) {
     if (!TRenderer::GetInstance()->SaveScreenshot(p->mOptions.screenshotFile))

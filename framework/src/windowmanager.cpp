@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "fw/controls.h"
 #include "fw/debug.h"
 #include "fw/platform.h"
 #include "fw/renderer.h"
@@ -32,6 +33,7 @@ TWindowManager::TWindowManager() : mRoot(new TRootWindow()), mScript(new TScript
   AddWindowType("TWindow", &TWindow::Factory);
   AddWindowType("TModalWindow", &TModalWindow::Factory);
   AddWindowType("TDialog", &TDialog::Factory);
+  RegisterFrameworkControls(this);
   RegisterScriptFunctions(this, mScript->GetState());
 }
 
@@ -44,10 +46,12 @@ TWindowManager::~TWindowManager() {
 }
 
 void TWindowManager::DestroyAll() {
+  // Nothing resumes while everything goes: waiting scripts are let go first.
+  for (const Waiter& w : mWaiters) luaL_unref(mScript->GetState(), LUA_REGISTRYINDEX, w.ref);
+  mWaiters.clear();
   if (!mModals.empty()) PopFrom(0);
   CollectClosed();
   while (!mRoot->GetChildren().empty()) delete mRoot->GetChildren().back();
-  mWaiters.clear();
 }
 
 void TWindowManager::AddWindowType(const std::string& name, TWindowFactory factory) {

@@ -10,11 +10,10 @@
 #include <sstream>
 
 // Third-party libraries (SDL, fontconfig, the GL drivers) keep allocations for the whole
-// process; only leaks in our own code should fail a test.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libSDL2\nleak:libfontconfig\nleak:libEGL\nleak:libGLESv2\nleak:libGLX\n"
-         "leak:libgallium\nleak:mesa\nleak:_dri\nleak:libLLVM\nleak:libdbus\nleak:libX11\n"
-         "leak:libfreetype\nleak:libSDL2_ttf\nleak:libSDL2_image\nleak:libasound\n";
+// process; only leaks in our own code should fail a test. Test processes and the game
+// processes they start read the same suppressions.
+extern "C" const char* __lsan_default_options() {
+  return "suppressions=" MORVANTO_TESTS_DIR "/lsan.supp:print_suppressions=0";
 }
 
 namespace {
