@@ -40,20 +40,23 @@ struct TMat3 {
   static TMat3 Translation(float x, float y) { TMat3 r; r.m[2][0] = x; r.m[2][1] = y; return r; }
   static TMat3 Scaling(float sx, float sy) { TMat3 r; r.m[0][0] = sx; r.m[1][1] = sy; return r; }
   // Rotation by degrees, clockwise on screen (y grows downward).
-  static TMat3 Rotation(float degrees) {
+  static TMat3 Rotation(float degrees) { return RotationRadians(float(degrees * M_PI / 180.0)); }
+  static TMat3 RotationRadians(float radians) {
     TMat3 r;
-    const double a = degrees * M_PI / 180.0;
-    const float c = float(std::cos(a)), s = float(std::sin(a));
+    const float c = float(std::cos(double(radians))), s = float(std::sin(double(radians)));
     r.m[0][0] = c; r.m[0][1] = s;
     r.m[1][0] = -s; r.m[1][1] = c;
     return r;
   }
   static TMat3 Shear(float shx, float shy) { TMat3 r; r.m[1][0] = shx; r.m[0][1] = shy; return r; }
 
-  // In-place operations, each applied after what the matrix already does.
-  TMat3& Rotate(float degrees) { return *this = *this * Rotation(degrees); }
-  TMat3& Scale(float sx, float sy) { return *this = *this * Scaling(sx, sy); }
+  // In-place rotation and scale act in the object's own space, before what the matrix
+  // already does: a matrix that places a sprite at a point keeps it there and turns or
+  // scales it about its own origin. Rotate takes radians (clockwise on screen).
+  TMat3& Rotate(float radians) { return *this = RotationRadians(radians) * *this; }
+  TMat3& Scale(float sx, float sy) { return *this = Scaling(sx, sy) * *this; }
   TMat3& Scale(float s) { return Scale(s, s); }
+  // Translate moves the result, after what the matrix does.
   TMat3& Translate(float x, float y) { return *this = *this * Translation(x, y); }
   TMat3& Translate(const TVec2& v) { return Translate(v.x, v.y); }
 
