@@ -57,10 +57,12 @@ ExtendedSoundManager::ExtendedSoundManager() {
   LoadDatabase();
   gManager = this;
   mClock.Start();
+  // Each instance's volume already carries its type's volume; the framework's type
+  // volumes stay neutral so that the player's setting is not applied twice.
   if (TSoundManager* sound = FrameworkSound()) {
     sound->SetVolume(1.0f);
     for (int type = 0; type < kSoundTypeCount; ++type)
-      sound->SetTypeVolume(kFrameworkSoundTypeBase + type, kDefaultTypeVolume);
+      sound->SetTypeVolume(kFrameworkSoundTypeBase + type, 1.0f);
   }
   if (TPlatform* platform = TPlatform::GetInstance()) {
     mRandom.Seed(platform->Rand());
@@ -142,8 +144,6 @@ void ExtendedSoundManager::SetTypeVolume(SoundType type, float value) {
   if (value == mTypeVolumes[type]) return;
   mTypeVolumes[type] = value;
   Update();
-  if (TSoundManager* sound = FrameworkSound())
-    sound->SetTypeVolume(kFrameworkSoundTypeBase + type, value);
 }
 
 void ExtendedSoundManager::SetMute(bool muted) {

@@ -79,11 +79,12 @@ class SoundManagerTest : public SoundManagerFixture {
   }
 };
 
-TEST_F(SoundManagerTest, StartsWithItsVolumesGivenToTheFramework) {
+TEST_F(SoundManagerTest, StartsWithItsVolumesAndLeavesTheFrameworksTypeVolumesNeutral) {
   EXPECT_FLOAT_EQ(Mixer()->GetVolume(), 1.0f);
   for (int type = 0; type < kSoundTypeCount; ++type) {
     EXPECT_FLOAT_EQ(manager->GetTypeVolume(type), 0.65f);
-    EXPECT_FLOAT_EQ(Mixer()->GetTypeVolume(1000 + type), 0.65f);
+    // The instances carry the type volume; applying it in the mixer too would square it.
+    EXPECT_FLOAT_EQ(Mixer()->GetTypeVolume(1000 + type), 1.0f);
   }
   EXPECT_FLOAT_EQ(manager->GetTypeVolume(7), 0.0f);
   EXPECT_FALSE(manager->IsMuted());
@@ -91,19 +92,15 @@ TEST_F(SoundManagerTest, StartsWithItsVolumesGivenToTheFramework) {
   EXPECT_FALSE(manager->GetClock()->IsPaused());
 }
 
-TEST_F(SoundManagerTest, TypeVolumeChangesReachInstancesAndTheFrameworkOnlyWhenChanged) {
+TEST_F(SoundManagerTest, TypeVolumeChangesReachTheInstancesOfThatTypeOnly) {
   auto effect = Effect()->Play(true, 1.0f, 0, 0, 0);
   auto music = Track("long_a")->Play(true, 1.0f, 0, 0, 0);
-  // Behind the manager's back: an unchanged value must not overwrite this.
-  Mixer()->SetTypeVolume(1001, 0.3f);
-  manager->SetTypeVolume(kSoundTypeEffect, 0.65f);
-  EXPECT_FLOAT_EQ(Mixer()->GetTypeVolume(1001), 0.3f);
-
   manager->SetTypeVolume(kSoundTypeEffect, 0.4f);
-  EXPECT_FLOAT_EQ(Mixer()->GetTypeVolume(1001), 0.4f);
   EXPECT_FLOAT_EQ(HeardVolume(effect), 0.4f);  // recomputed at once
   EXPECT_FLOAT_EQ(HeardVolume(music), 0.65f);  // another type: untouched
-  EXPECT_FLOAT_EQ(Mixer()->GetTypeVolume(1000), 0.65f);
+  // What the mixer multiplies in is neutral: the player hears 0.4, not 0.4 squared.
+  EXPECT_FLOAT_EQ(Mixer()->GetTypeVolume(1001), 1.0f);
+  EXPECT_FLOAT_EQ(Mixer()->GetTypeVolume(1000), 1.0f);
   manager->SetTypeVolume(9, 0.1f);  // no such type: ignored
   EXPECT_FLOAT_EQ(manager->GetTypeVolume(9), 0.0f);
 }

@@ -50,12 +50,12 @@ TEST_F(SoundTest, HeardVolumeIsTypeTimesBaseAndMuteSilencesWithoutEndingTheSound
     Run(20);
     EXPECT_FALSE(instance->IsStopped());
     EXPECT_TRUE(InList(instance));
-    // The mixer also applies the framework's master and type volume (the manager set
-    // them): master x type x instance.
+    // The mixer applies the framework's master volume on top; its type volumes stay
+    // neutral, so the type volume is heard once: master x instance.
     const float master = c.muted ? 0.0f : 1.0f;
     const std::vector<float> heard = Capture(50);
     ASSERT_EQ(heard.size(), 2205u);
-    EXPECT_NEAR(Mean(heard), 0.5 * master * c.type * c.instanceVolume, 0.001);
+    EXPECT_NEAR(Mean(heard), 0.5 * master * c.instanceVolume, 0.001);
     manager->StopAll();
   }
 }
