@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -249,6 +252,11 @@ bool TPlatform::SetDisplay(int width, int height, bool fullscreen) {
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (mOptions.headless) flags |= SDL_WINDOW_HIDDEN;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#ifdef __SANITIZE_ADDRESS__
+    // What the GL driver allocates while it starts is its own, kept for the whole process
+    // (some of it by libraries it loads and unloads again while probing).
+    __lsan_disable();
+#endif
     w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                          height, flags);
     if (!w && fullscreen) {
@@ -257,11 +265,19 @@ bool TPlatform::SetDisplay(int width, int height, bool fullscreen) {
                            height, SDL_WINDOW_OPENGL);
     }
     if (!w) {
+#ifdef __SANITIZE_ADDRESS__
+      __lsan_enable();
+#endif
       WriteDbg("No display window: %s", SDL_GetError());
       return false;
     }
     mSdlWindow = w;
-    if (!TRenderer::GetInstance()->AttachWindow(w, width, height)) {
+    const bool attached = TRenderer::GetInstance()->AttachWindow(w, width, height);
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_enable();
+#endif
+    KeepLoadedLibrariesMapped();
+    if (!attached) {
       WriteDbg("No renderer for the display window");
       return false;
     }

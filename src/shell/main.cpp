@@ -1,26 +1,93 @@
 #include "shell/main.h"
 
 #include <exception>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
 
 #include "fw/debug.h"
 #include "fw/platform.h"
 #include "fw/renderer.h"
+#include "fw/texture.h"
 #include "fw/windowmanager.h"
+#include "shell/event_loop.h"
+#include "shell/frame_rate_monitor.h"
+#include "shell/game_state.h"
+#include "shell/helpers.h"
+#include "shell/settings.h"
+#include "shell/sound_manager.h"
+#include "shell/startup_functions.h"
+#include "shell/window_types.h"
+
+namespace morvanto {
+namespace {
+
+// Held from start-up to shut-down so that the framework keeps these textures loaded.
+std::vector<boost::shared_ptr<TTexture>>* gPreloadedTextures = nullptr;
+
+// Each start-up step is named in the debug log before it runs.
+void Step(const char* name) { WriteDbg("Starting %s", name); }
+
+void StartUp(TPlatform* platform) {
+  Step("renderer options");
+  TRenderer::GetInstance()->SetOption("new_subtractive", "1");
+  Step("window title");
+  platform->SetWindowTitle(GetLocalizedString("windowtitle"));
+  Step("sound manager");
+  ExtendedSoundManager::Create();
+  Step("settings and display");
+  Settings::Initialize();
+  Settings::GetInstance()->SetFullscreen(Settings::GetInstance()->IsFullscreen());
+  Step("frame-rate monitor");
+  FrameRateMonitor::Create();
+  Step("game state functions");
+  GameState::RegisterLuaFunctions();
+
+  Step("cursors");
+  const TPoint hotSpot(5, 4);
+  platform->SetCursor(TTexture::GetSimple("images/cursor_sw.png"), hotSpot, false);
+  platform->SetCursor(TTexture::Get("images/cursor_hw.png", 0), hotSpot, true);
+
+  Step("button textures");
+  gPreloadedTextures = new std::vector<boost::shared_ptr<TTexture>>();
+  for (const char* path : {"buttons/stdbutton.png", "buttons/stdbuttonclick.png",
+                           "buttons/stdbuttonover.png"})
+    gPreloadedTextures->push_back(TTexture::Get(path, 0));
+
+  Step("window types");
+  RegisterWindowTypes(TWindowManager::GetInstance());
+  Step("script functions");
+  TScript* script = TWindowManager::GetInstance()->GetScript();
+  RegisterStartupFunctions(script);
+  Step("main loop script");
+  script->RunScript("scripts/mainloop.lua");
+}
+
+void ShutDown() {
+  GameState::Deinitialize();
+  RunShutdownStep(ShutdownStep::kSceneGlobalItems);
+  Settings::Destroy();
+  ExtendedSoundManager::Destroy();
+  RunShutdownStep(ShutdownStep::kNamedAnimations);
+  FrameRateMonitor::Destroy();
+  RunShutdownStep(ShutdownStep::kFontManager);
+  delete gPreloadedTextures;
+  gPreloadedTextures = nullptr;
+}
+
+}  // namespace
+}  // namespace morvanto
 
 void Main(TPlatform* platform, const char*) {
+  using namespace morvanto;
   try {
-    TRenderer::GetInstance()->SetOption("new_subtractive", "1");
-    platform->SetDisplay(1024, 768, false);
-    TWindowManager* wm = platform->GetWindowManager();
-    wm->GetScript()->RunScript("scripts/mainloop.lua");
-    TEvent event;
-    for (;;) {
-      platform->GetEvent(event);
-      if (event.mType == TEvent::kQuit) break;
-      if (event.mType == TEvent::kClose) break;
-      wm->HandleEvent(event);
-    }
+    StartUp(platform);
+    Step("event loop");
+    RunEventLoop(platform);
+    WriteDbg("Shutting down");
+    ShutDown();
   } catch (const std::exception& e) {
+    // Shut-down is skipped: the state it would save or release may be what failed.
     WriteDbg("Unexpected error: %s", e.what());
     platform->SetExitStatus(1);
   }

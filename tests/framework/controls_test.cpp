@@ -1,10 +1,7 @@
 // The framework's controls: check boxes and push buttons answering clicks with messages
 // and commands, sliders dragged by the mouse, labels, and what each draws.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 #ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
 #endif
 
 #include <SDL.h>
@@ -255,17 +252,6 @@ TEST(FlashHostTest, MoviesNeverPlay) {
 
 // --- drawing ---------------------------------------------------------------------------
 
-void PinLoadedLibraries() {
-  // The GL driver is unloaded at SDL_Quit, after which the leak checker cannot name its
-  // allocations; keeping the libraries mapped lets the suppressions match.
-  dl_iterate_phdr(
-      [](struct dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name && *info->dlpi_name)
-          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-}
 
 bool WriteSolidPng(const std::string& path, uint32_t argb) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -286,18 +272,10 @@ TEST(ControlsDrawTest, ButtonsDrawThePictureOfTheirState) {
   o.headless = true;
   o.contentDir = dir;
   o.logFile = dir + "/log.txt";
-#ifdef __SANITIZE_ADDRESS__
-  // The GL driver's start-up allocations stay for the whole process.
-  __lsan_disable();
-#endif
   TPlatform* p = TPlatform::Startup(o);
   const bool display = p && p->SetDisplay(200, 200, false);
-#ifdef __SANITIZE_ADDRESS__
-  __lsan_enable();
-#endif
   ASSERT_NE(p, nullptr);
   ASSERT_TRUE(display);
-  PinLoadedLibraries();
   TRenderer* r = TRenderer::GetInstance();
   r->SetOption("capture_frames", "1");
   TWindowManager* wm = p->GetWindowManager();
@@ -337,7 +315,6 @@ TEST(ControlsDrawTest, ButtonsDrawThePictureOfTheirState) {
   EXPECT_EQ(pixel(54, 54), 0x0000ffu);
   b->SetOn(false);
   EXPECT_EQ(pixel(54, 54), 0xff0000u);
-  PinLoadedLibraries();  // again: drawing may have loaded more
   TPlatform::Shutdown();
 }
 

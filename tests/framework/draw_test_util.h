@@ -4,11 +4,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 #ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
 #endif
 
 #include <cstdio>
@@ -57,17 +54,6 @@ inline int G(uint32_t p) { return int((p >> 8) & 255); }
 inline int B(uint32_t p) { return int(p & 255); }
 inline int A(uint32_t p) { return int(p >> 24); }
 
-// The GL driver keeps allocations for the whole process and is unloaded at SDL_Quit, after
-// which the leak checker can no longer tell its allocations from ours. Keeping every
-// loaded library mapped lets the suppressions name them.
-inline void PinLoadedLibraries() {
-  dl_iterate_phdr(
-      [](struct dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-}
 
 // One headless framework for the whole test program (starting GL is slow), a fresh
 // content folder per program, and a frame per test.
@@ -79,19 +65,11 @@ class DrawTest : public ::testing::Test {
     o.headless = true;
     o.contentDir = sContent;
     o.prefsDir = sContent + "/prefs";
-#ifdef __SANITIZE_ADDRESS__
-    // The GL driver's start-up allocations stay for the whole process.
-    __lsan_disable();
-#endif
     sPlatform = TPlatform::Startup(o);
     const bool display = sPlatform && sPlatform->SetDisplay(1024, 768, false);
-#ifdef __SANITIZE_ADDRESS__
-    __lsan_enable();
-#endif
     ASSERT_NE(sPlatform, nullptr);
     ASSERT_TRUE(display);
     ASSERT_TRUE(TRenderer::GetInstance()->IsReady());
-    PinLoadedLibraries();
   }
   static void TearDownTestSuite() {
     TPlatform::Shutdown();

@@ -1,10 +1,7 @@
 // Particle systems: per-system globals, switching emission on and off, the count, data
 // sources and their defaults, load errors, seeded runs and drawing.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 #ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
 #endif
 
 #include <cmath>
@@ -391,17 +388,6 @@ TEST_F(ParticlesTest, TheShippedScriptsLoadEmitAndPlayOut) {
   EXPECT_EQ(log.find("Particle script"), std::string::npos) << log;
 }
 
-// The GL driver is unloaded at SDL_Quit, after which the leak checker cannot name its
-// allocations any more; keeping the loaded libraries mapped lets the suppressions match.
-void PinLoadedLibraries() {
-  dl_iterate_phdr(
-      [](struct dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name && *info->dlpi_name)
-          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-}
 
 // Drawing goes through the layer's renderer: particles appear where they are, shifted by
 // the draw offset, and an alpha of 0 hides them.
@@ -411,18 +397,10 @@ TEST(ParticlesDrawTest, ParticlesAreDrawnAtTheirPositionPlusTheOffset) {
   o.headless = true;
   o.contentDir = dir;
   o.logFile = dir + "/log.txt";
-#ifdef __SANITIZE_ADDRESS__
-  // The GL driver's start-up allocations stay for the whole process.
-  __lsan_disable();
-#endif
   TPlatform* p = TPlatform::Startup(o);
   const bool display = p && p->SetDisplay(64, 64, false);
-#ifdef __SANITIZE_ADDRESS__
-  __lsan_enable();
-#endif
   ASSERT_NE(p, nullptr);
   ASSERT_TRUE(display);
-  PinLoadedLibraries();
   testsupport::WriteFile(dir + "/dot.lua",
                          "particles = 1\nemitter = { life = 1000, size = 6, color = {1, 1, 1} }\n");
   TLuaParticleSystem s;
@@ -446,7 +424,6 @@ TEST(ParticlesDrawTest, ParticlesAreDrawnAtTheirPositionPlusTheOffset) {
   EXPECT_EQ(at(30, 30), 0u);
   drawAndRead(0.0f, &px);
   EXPECT_EQ(at(20, 30), 0u);
-  PinLoadedLibraries();  // again: drawing may have loaded more
   TPlatform::Shutdown();
 }
 
