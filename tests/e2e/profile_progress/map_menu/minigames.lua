@@ -1,0 +1,3 @@
+return {
+  { name = "pexeso", index = 1, display_name = "minigame_pexeso" },
+}
