@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <ftw.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,12 +29,32 @@ struct TestEnvironment {
 
 namespace testsupport {
 
+namespace {
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
+
+// Folders made for this process, removed when it ends (MORVANTO_KEEP_TEST_DIRS keeps them
+// for a look after a failure).
+struct TempDirs {
+  std::vector<std::string> dirs;
+  pid_t owner = ::getpid();
+  ~TempDirs() {
+    // A forked child (a death test) leaves them to the process that made them.
+    if (std::getenv("MORVANTO_KEEP_TEST_DIRS") || ::getpid() != owner) return;
+    for (const std::string& d : dirs) ::nftw(d.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  }
+};
+TempDirs gTempDirs;
+
+}  // namespace
+
 std::string MakeTempDir(const std::string& tag) {
   const char* base = std::getenv("TMPDIR");
   std::string tmpl = std::string(base && *base ? base : "/tmp") + "/morvanto-" + tag + "-XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
   if (!mkdtemp(buf.data())) return "";
+  gTempDirs.dirs.push_back(buf.data());
   return std::string(buf.data());
 }
 

@@ -6,8 +6,8 @@
 
 namespace testsupport {
 
-// A fresh, empty folder under the build's temporary area; removed by the caller or left
-// for inspection.
+// A fresh, empty folder under $TMPDIR (or /tmp), removed with everything in it when the
+// test process ends; set MORVANTO_KEEP_TEST_DIRS to keep it for a look.
 std::string MakeTempDir(const std::string& tag);
 void WriteFile(const std::string& path, const std::string& text);
 std::string ReadFile(const std::string& path);
