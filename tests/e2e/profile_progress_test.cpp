@@ -16,7 +16,7 @@ using testsupport::RunCommand;
 std::string RunGame(const std::string& content, const std::string& prefs, const std::string& log) {
   // Full stack traces for leak reports, so that what the GL driver keeps until the
   // process ends is traced to the driver and suppressed, not reported against no library.
-  const auto r = RunCommand("env ASAN_OPTIONS=fast_unwind_on_malloc=0 " + testsupport::GameBinary() + " --headless --content " + content +
+  const auto r = RunCommand(testsupport::GameBinary() + " --headless --content " + content +
                                 " --prefs " + prefs + " --log " + log + " --frames 600",
                             60);
   const std::string text = testsupport::ReadFile(log);

@@ -18,11 +18,6 @@
 #include "shell/sound_manager.h"
 #include "test_support.h"
 
-// Full stack traces for leak reports: what the GL driver keeps until the process ends is
-// then traced to the driver and suppressed, instead of being reported against no library.
-// (Each test program includes this header from its one source file.)
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
-
 namespace statetest {
 
 class StateTest : public ::testing::Test {
