@@ -1,6 +1,7 @@
 #include "fw/windowmanager.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 #include "fw/controls.h"
@@ -130,44 +131,40 @@ TModalWindow* TWindowManager::PushModal(TLuaTable* style) {
   return modal;
 }
 
-TModalWindow* TWindowManager::PushModalScript(const std::string& path) {
-  lua_State* L = mScript->GetState();
-  const int top = lua_gettop(L);
-  lua_getfield(L, LUA_GLOBALSINDEX, "dofile");
-  lua_pushstring(L, path.c_str());
-  if (!mScript->RunFunction(1, 1) || !lua_istable(L, -1)) {
-    WriteDbg("Window script '%s' did not return a window style", path.c_str());
-    lua_settop(L, top);
-    return nullptr;
-  }
-  TLuaTable style(L, -1);
-  lua_settop(L, top);
-  return PushModal(&style);
-}
-
-TDialog* TWindowManager::DisplayDialog(const std::string& script, const std::string& text1,
-                                       const std::string& text2, const std::string& name) {
+TLuaTable* TWindowManager::RunStyleScript(const std::string& path, const std::string* text1,
+                                          const std::string* text2) {
   lua_State* L = mScript->GetState();
   const int top = lua_gettop(L);
   lua_getfield(L, LUA_GLOBALSINDEX, "loadfile");
-  lua_pushstring(L, script.c_str());
+  lua_pushstring(L, path.c_str());
   lua_call(L, 1, 2);
   if (!lua_isfunction(L, -2)) {
-    WriteDbg("Dialog script '%s' could not be loaded: %s", script.c_str(),
+    WriteDbg("Window script '%s' could not be loaded: %s", path.c_str(),
              lua_isstring(L, -1) ? lua_tostring(L, -1) : "?");
     lua_settop(L, top);
     return nullptr;
   }
   lua_pop(L, 1);
-  lua_pushstring(L, text1.c_str());
-  lua_pushstring(L, text2.c_str());
-  if (!mScript->RunFunction(2, 1) || !lua_istable(L, -1)) {
-    WriteDbg("Dialog script '%s' did not return a window style", script.c_str());
-    lua_settop(L, top);
-    return nullptr;
-  }
-  TLuaTable style(L, -1);
+  int nargs = 0;
+  for (const std::string* t : {text1, text2})
+    if (t) lua_pushstring(L, t->c_str()), ++nargs;
+  TLuaTable* style = nullptr;
+  if (mScript->RunFunction(nargs, 1) && lua_istable(L, -1)) style = new TLuaTable(L, -1);
+  else WriteDbg("Window script '%s' did not return a window style", path.c_str());
   lua_settop(L, top);
+  return style;
+}
+
+TModalWindow* TWindowManager::PushModalScript(const std::string& path) {
+  std::unique_ptr<TLuaTable> style(RunStyleScript(path, nullptr, nullptr));
+  return style ? PushModal(style.get()) : nullptr;
+}
+
+TDialog* TWindowManager::DisplayDialog(const std::string& script, const std::string& text1,
+                                       const std::string& text2, const std::string& name) {
+  std::unique_ptr<TLuaTable> loaded(RunStyleScript(script, &text1, &text2));
+  if (!loaded) return nullptr;
+  TLuaTable& style = *loaded;
 
   TModalWindow* previous = GetTopModalWindow();
   TModalWindow* modal = new TModalWindow();

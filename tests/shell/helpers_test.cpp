@@ -1,9 +1,6 @@
 // The text, dialog, time-base, geometry and drawing helpers, with their edge cases.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 #ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
 #endif
 
 #include <memory>
@@ -241,24 +238,7 @@ class DrawingHelpersTest : public PlatformHelpersTest {
  protected:
   void SetUp() override {
     PlatformHelpersTest::SetUp();
-#ifdef __SANITIZE_ADDRESS__
-    // The GL driver's start-up allocations stay for the whole process.
-    __lsan_disable();
-#endif
-    const bool display = platform_->SetDisplay(1024, 768, false);
-#ifdef __SANITIZE_ADDRESS__
-    __lsan_enable();
-#endif
-    ASSERT_TRUE(display);
-    // The driver is unloaded at shut-down, after which the leak checker could no longer
-    // tell its allocations from ours: keep every loaded library mapped.
-    dl_iterate_phdr(
-        [](struct dl_phdr_info* info, size_t, void*) {
-          if (info->dlpi_name && *info->dlpi_name)
-            dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-          return 0;
-        },
-        nullptr);
+    ASSERT_TRUE(platform_->SetDisplay(1024, 768, false));
     renderer_ = TRenderer::GetInstance();
     ASSERT_TRUE(renderer_);
   }

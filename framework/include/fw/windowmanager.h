@@ -85,6 +85,10 @@ class TWindowManager {
   void DestroyAll();
 
  private:
+  // Runs a content script that returns a window style (given up to two texts as its
+  // arguments); a new table, or null with a log line.
+  TLuaTable* RunStyleScript(const std::string& path, const std::string* text1,
+                            const std::string* text2);
   void PopFrom(size_t index);
   void DrawWindow(TWindow* w);
   TWindow* HitTest(TWindow* w, const TPoint& screen);
