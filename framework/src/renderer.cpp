@@ -175,9 +175,9 @@ bool TRenderer::AttachWindow(SDL_Window* window, int width, int height) {
   mWin = window;
   mWidth = width;
   mHeight = height;
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(mRen, &ow, &oh);
-  if (ow != width || oh != height) SDL_RenderSetLogicalSize(mRen, width, height);
+  // The game draws a fixed layout; a larger output (full screen, now or after a mode
+  // switch) scales it, and mouse positions come back in layout pixels.
+  SDL_RenderSetLogicalSize(mRen, width, height);
 
   mSubtractOk = SDL_SetRenderDrawBlendMode(mRen, SubtractMode(true)) == 0 &&
                 SDL_SetRenderDrawBlendMode(mRen, SubtractMode(false)) == 0;
