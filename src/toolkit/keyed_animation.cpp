@@ -13,6 +13,8 @@ namespace morvanto {
 // ---------------------------------------------------------------------------------------
 // KeyedAnimation::Key
 
+KeyedAnimation::Key::Key() = default;
+
 KeyedAnimation::Key::Key(uint32_t time_, float x_, float y_, float z_)
     : time(time_), x(x_), y(y_), z(z_) {}
 

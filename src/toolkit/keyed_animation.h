@@ -43,7 +43,7 @@ class KeyedAnimation : public boost::enable_shared_from_this<KeyedAnimation> {
   };
 
   struct Key {
-    Key() = default;
+    Key();
     Key(uint32_t time, float x, float y, float z);
     // A copy has every field of the original except the particle effect, which belongs
     // to one key only: the copy has none.
