@@ -6,6 +6,8 @@
 #include "fw/debug.h"
 #include "fw/windowmanager.h"
 #include "shell/animated_window.h"
+#include "shell/options_window.h"
+#include "shell/profiles_window.h"
 
 namespace morvanto {
 namespace {
@@ -42,6 +44,10 @@ void RegisterWindowTypes(TWindowManager* wm) {
     TWindowFactory factory = nullptr;
     if (n == "Slider") {
       factory = TSlider::ClassId();
+    } else if (n == "OptionsWindow") {
+      factory = OptionsWindow::ClassId();
+    } else if (n == "ProfilesWindow") {
+      factory = ProfilesWindow::ClassId();
     } else if (n == "AnimatedWindow") {
       factory = AnimatedWindow::ClassId();
     } else if (n == "ReallyExitWindow") {
