@@ -1,8 +1,11 @@
-// The process entry: configures the framework before it starts, then hands it Main.
+// The process entry: configures the framework before it starts, hands the shell the
+// window types of the subsystems above it, then hands the framework Main. It is the one
+// place that knows every subsystem.
 #include <cstdio>
 
 #include "fw/platform.h"
 #include "shell/main.h"
+#include "toolkit/toolkit_window_types.h"
 
 #ifndef MORVANTO_PLATFORM_KEY
 #error "MORVANTO_PLATFORM_KEY comes from the build configuration"
@@ -19,6 +22,7 @@ void PlatformConfig() {
 
 int main(int argc, char** argv) {
   PlatformConfig();
+  morvanto::ProvideToolkitWindowTypes();
   TPlatform::Options options;
   options.contentDir = MORVANTO_DEFAULT_CONTENT;
   bool exitNow = false;
