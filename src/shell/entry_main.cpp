@@ -5,7 +5,7 @@
 
 #include "fw/platform.h"
 #include "shell/main.h"
-#include "toolkit/toolkit_window_types.h"
+#include "toolkit/install.h"
 
 #ifndef MORVANTO_PLATFORM_KEY
 #error "MORVANTO_PLATFORM_KEY comes from the build configuration"
@@ -22,7 +22,7 @@ void PlatformConfig() {
 
 int main(int argc, char** argv) {
   PlatformConfig();
-  morvanto::ProvideToolkitWindowTypes();
+  morvanto::InstallToolkit();
   TPlatform::Options options;
   options.contentDir = MORVANTO_DEFAULT_CONTENT;
   bool exitNow = false;

@@ -15,7 +15,7 @@
 #include "shell/window_types.h"
 #include "test_support.h"
 #include "toolkit/cinematic.h"
-#include "toolkit/toolkit_window_types.h"
+#include "toolkit/install.h"
 
 namespace morvanto {
 namespace {
@@ -59,7 +59,7 @@ class CinematicTest : public ::testing::Test {
     ASSERT_TRUE(platform_);
     ASSERT_TRUE(platform_->SetDisplay(1024, 768, false));
     wm_ = platform_->GetWindowManager();
-    ProvideToolkitWindowTypes();
+    InstallToolkit();
     RegisterWindowTypes(wm_);
     ExtendedSoundManager::Create();
     ASSERT_TRUE(wm_->GetScript()->DoLuaString("anchor = { type = 'TModalWindow', name = 'main_loop' }"));
