@@ -138,7 +138,6 @@ TEST_F(ImageTest, BadTablesStopWithTheirMessages) {
       {"{ image = 'half.png', scale = 0.5 }",
        "Table element 'scale' of image 'pics/half.png' is truncated to 0"},
   };
-  ASSERT_EQ(0, std::system(("mkdir -p '" + ContentPath("pics") + "'").c_str()));
   Solid("pics/half.png", 4, 4, Argb(255, 1, 2, 3));
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.table);

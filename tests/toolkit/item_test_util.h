@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,9 +42,17 @@ class ItemTest : public drawtest::DrawTest {
         << constructor;
     return std::unique_ptr<TLuaTable>(script_->GetGlobalTable("item_test_table"));
   }
-  // A solid w x h image in the content folder.
+  // A w x h image in the content folder (its folder made when needed).
+  bool Picture(const std::string& name, int w, int h,
+               const std::function<uint32_t(int, int)>& pixel, bool withAlpha = true) {
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos &&
+        std::system(("mkdir -p '" + ContentPath(name.substr(0, slash)) + "'").c_str()) != 0)
+      return false;
+    return drawtest::WriteImage(ContentPath(name), w, h, pixel, withAlpha);
+  }
   void Solid(const std::string& name, int w, int h, uint32_t argb) {
-    ASSERT_TRUE(drawtest::WriteImage(ContentPath(name), w, h, [argb](int, int) { return argb; }));
+    ASSERT_TRUE(Picture(name, w, h, [argb](int, int) { return argb; }));
   }
   // Draws with `draw` into a fresh frame and returns the frame's pixels.
   std::vector<uint32_t> Frame(const std::function<void()>& draw) {
