@@ -5,8 +5,7 @@
 #include <cstdint>
 
 #include "fw/window.h"
-
-class TClock;
+#include "shell/dialog_slide.h"
 
 namespace morvanto {
 
@@ -17,15 +16,8 @@ class AnimatedWindow : public TWindow {
   void Init(TWindowStyle& style) override;
   bool OnTaskAnimate() override;
 
-  // The slide lasts this long, in milliseconds of the parent modal clock, over this
-  // many pixels.
-  static constexpr uint32_t kSlideMs = 300;
-  static constexpr int kSlideDistance = 768;
-
  private:
-  TClock* mClock = nullptr;
-  uint32_t mStart = 0;  // 0: not sliding
-  TPoint mHome;
+  DialogSlide mSlide;
 };
 
 // The body of the exit confirmation: while it exists, the script function ExitGame

@@ -1,6 +1,6 @@
-// The slide of the shell's own dialog bodies (options, profiles): down from 768 pixels
-// above over 300 ms of the parent modal clock when the dialog opens, and up out of the
-// screen over the same time when a script calls StartFadeout, after which the dialog's
+// The slide of the shell's dialog bodies (AnimatedWindow, options, profiles): down from
+// 768 pixels above over 300 ms of the parent modal clock when the dialog opens, and up out
+// of the screen over the same time when a script calls StartFadeout, after which the dialog's
 // modal window is popped by its owner.
 //
 // Two rules keep a fade-out request from closing the wrong dialog: a request still
