@@ -20,7 +20,7 @@ local function slider(name, y)
 end
 
 return {
-  type = "TDialog", name = "options_dialog", x = 0, y = 0, w = 480, h = 420,
+  type = "TDialog", name = "options_dialog", x = 272, y = 174, w = 480, h = 420,
   children = {
     { type = "OptionsWindow", name = "options_body", x = 0, y = 0, w = 480, h = 420,
       children = {

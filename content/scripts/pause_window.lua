@@ -1,6 +1,6 @@
 -- Shown over a scene or the map while the game is not the active window.
 return {
-  type = "TDialog", name = "pause_dialog", x = 0, y = 0, w = 480, h = 300,
+  type = "TDialog", name = "pause_dialog", x = 272, y = 234, w = 480, h = 300,
   children = {
     { type = "AnimatedWindow", name = "pause_body", x = 0, y = 0, w = 480, h = 300,
       children = {

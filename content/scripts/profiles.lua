@@ -50,7 +50,7 @@ table.insert(children, button("profile_delete", "profile_dialog_delete", 170,
 table.insert(children, button("profile_close", "profile_dialog_close", 320, "StartFadeout()"))
 
 return {
-  type = "TDialog", name = "profile_dialog", x = 0, y = 0, w = 480, h = 460,
+  type = "TDialog", name = "profile_dialog", x = 272, y = 154, w = 480, h = 460,
   children = {
     { type = "ProfilesWindow", name = "profile_body", x = 0, y = 0, w = 480, h = 460,
       children = children },

@@ -1,7 +1,7 @@
 -- Asked over the profile dialog before the current profile is deleted. "Yes" tells the
 -- profile dialog the answer and deletes; both buttons slide this question out.
 return {
-  type = "TDialog", name = "profile_delete_dialog", x = 0, y = 0, w = 480, h = 300,
+  type = "TDialog", name = "profile_delete_dialog", x = 272, y = 234, w = 480, h = 300,
   children = {
     { type = "AnimatedWindow", name = "profile_delete_body", x = 0, y = 0, w = 480, h = 300,
       children = {

@@ -1,7 +1,8 @@
--- The exit confirmation. Its body is the game's ReallyExitWindow, which binds ExitGame
+-- The exit confirmation, centred on the screen when opened directly (the game centres it
+-- on its window itself). Its body is the game's ReallyExitWindow, which binds ExitGame
 -- while it exists; both buttons slide the dialog out.
 return {
-  type = "TDialog", name = "really_exit_dialog", x = 0, y = 0, w = 480, h = 300,
+  type = "TDialog", name = "really_exit_dialog", x = 272, y = 234, w = 480, h = 300,
   children = {
     { type = "ReallyExitWindow", name = "really_exit_body", x = 0, y = 0, w = 480, h = 300,
       children = {

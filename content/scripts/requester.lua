@@ -30,7 +30,7 @@ if frame == "grandpa" then
 end
 
 return {
-  type = "TDialog", name = "requester_dialog", x = 0, y = 0, w = 480, h = 300,
+  type = "TDialog", name = "requester_dialog", x = 272, y = 234, w = 480, h = 300,
   children = {
     { type = "AnimatedWindow", name = "requester_body", x = 0, y = 0, w = 480, h = 300,
       children = children },

@@ -178,6 +178,10 @@ TPlatform* TPlatform::Startup(const Options& options) {
   } else {
     fw::TimeSource::UseRealTime();
   }
+  // SIGINT and SIGTERM end the process as they normally do; SDL would otherwise turn them
+  // into a close request, which the game answers with a question. Saved data is written
+  // atomically, so an ending at any moment loses at most the last write.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     WriteDbg("SDL could not start: %s", SDL_GetError());
     return nullptr;
