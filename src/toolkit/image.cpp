@@ -128,16 +128,16 @@ Image* Image::DeepCopy(const Image* source) {
 }
 
 SpriteDrawSpec Image::MakeDrawSpec(const TVec2& position, float alpha, float scale, int flags) {
-  SpriteDrawSpec spec;
-  if (scale != 1.0f) spec.matrix = TMat3::Scaling(scale, scale);
-  spec.matrix.SetTranslation(position.x, position.y);
-  spec.center = TVec2(0, 0);
-  spec.tint = TColor(1, 1, 1, 1);
-  spec.alpha = alpha;
-  spec.sourceRect = TRect();
-  spec.flags = flags;
-  spec.blendMode = -1;
-  return spec;
+  SpriteDrawSpec env;
+  if (scale != 1.0f) env.matrix = TMat3::Scaling(scale, scale);
+  env.matrix.SetTranslation(position.x, position.y);
+  env.center = TVec2(0, 0);
+  env.tint = TColor(1, 1, 1, 1);
+  env.alpha = alpha;
+  env.sourceRect = TRect();
+  env.flags = flags;
+  env.blendMode = -1;
+  return env;
 }
 
 // ---- queries ---------------------------------------------------------------------------------
