@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Synthesises the sample content's sounds: short effect sounds (WAV) and one music track (OGG).
+"""Synthesises the sample content's sounds: short effect sounds and ambient sounds (WAV) and one
+music track (OGG).
 
 Run from anywhere: /usr/bin/python3 tools/make_sounds.py. It needs sox (for the OGG encoding of
 the music track). Every sound is mono 22050 Hz; the noise uses a fixed seed, so the WAV files come
@@ -146,6 +147,23 @@ def music():
         subprocess.run(["sox", wav, "-C", "0", target], check=True)
 
 
+def ambience():
+    """Ambient sounds: a few bird calls (fired at random intervals) and a steady stream (looped)."""
+    chirp = concat(sweep(2600, 3400, 0.06, 0.35, 10), silence(0.04), sweep(2800, 3600, 0.05, 0.3, 12))
+    write_wav("sounds/ambient/birds_1.wav", concat(chirp, silence(0.18), chirp))
+    write_wav("sounds/ambient/birds_2.wav", concat(sweep(1900, 2500, 0.12, 0.35, 6), silence(0.1),
+                                                   sweep(2500, 1700, 0.16, 0.3, 6)))
+    # No decay and only a short fade at both ends, so the loop does not pulse.
+    n = frames(2.0)
+    rng = random.Random(11)
+    stream, last = [], 0.0
+    for i in range(n):
+        last = 0.92 * last + 0.08 * rng.uniform(-1, 1)
+        stream.append(0.5 * last * min(1.0, i / 200, (n - i) / 200))
+    write_wav("sounds/ambient/stream.wav", stream)
+
+
 if __name__ == "__main__":
     effects()
     music()
+    ambience()
