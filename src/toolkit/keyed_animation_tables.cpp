@@ -16,6 +16,7 @@
 #include "toolkit/effect.h"
 #include "toolkit/keyed_animation_factories.h"
 #include "toolkit/named_animation.h"
+#include "toolkit/particles_effect.h"
 
 namespace morvanto {
 
@@ -27,7 +28,11 @@ constexpr double kMaxUnsigned = 4294967295.0;
 constexpr float kDefaultFrameRate = 30.0f;
 constexpr const char* kExtendedType = "animation_extended";
 
-KeyParticleEffectFactory gParticleFactory = nullptr;
+Effect* MakeParticlesEffect(TLuaTable* table, TClock* clock) {
+  return ParticlesEffect::CreateFromTable(table, clock);
+}
+
+KeyParticleEffectFactory gParticleFactory = &MakeParticlesEffect;
 
 // Whether the key is given at all: a number or a non-empty string counts, whatever its
 // value (an explicit 0 is given).
@@ -98,10 +103,7 @@ void ReadKey(const TLuaTable* entry, TClock* particleClock, Key& key,
   key.z = float(entry->GetNumber("z", 0.0));
 
   std::unique_ptr<TLuaTable> particles(entry->GetTable("particle_effect"));
-  if (particles) {
-    FatalIf(gParticleFactory == nullptr, "Particle effects of animation keys are not available");
-    key.SetParticleEffect(gParticleFactory(particles.get(), particleClock));
-  }
+  if (particles) key.SetParticleEffect(gParticleFactory(particles.get(), particleClock));
 
   setting.hasCurve = IsGiven(entry, "acc_curve");
   if (setting.hasCurve) setting.curve = float(entry->GetNumber("acc_curve", 0.0) / 100.0);
@@ -156,7 +158,9 @@ unsigned GetUnsignedInRange(const TLuaTable* table, const char* key, unsigned de
   return unsigned(value);
 }
 
-void SetKeyParticleEffectFactory(KeyParticleEffectFactory factory) { gParticleFactory = factory; }
+void SetKeyParticleEffectFactory(KeyParticleEffectFactory factory) {
+  gParticleFactory = factory != nullptr ? factory : &MakeParticlesEffect;
+}
 
 KeyParticleEffectFactory GetKeyParticleEffectFactory() { return gParticleFactory; }
 

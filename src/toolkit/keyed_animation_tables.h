@@ -26,9 +26,8 @@ unsigned GetUnsignedInRange(const TLuaTable* table, const char* key, unsigned de
                             unsigned minimum, unsigned maximum);
 
 // Turns a key's "particle_effect" table into an effect on `clock` (the table stays the
-// caller's). The particle effects install theirs; until one is installed, a key with a
-// "particle_effect" table stops the program ("Particle effects of animation keys are not
-// available"), so content never loses an effect silently.
+// caller's). By default ParticlesEffect::CreateFromTable; another factory can stand in
+// (null restores the default).
 using KeyParticleEffectFactory = Effect* (*)(TLuaTable* table, TClock* clock);
 void SetKeyParticleEffectFactory(KeyParticleEffectFactory factory);
 KeyParticleEffectFactory GetKeyParticleEffectFactory();

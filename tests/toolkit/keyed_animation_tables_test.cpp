@@ -15,6 +15,7 @@
 #include "fw/time.h"
 #include "toolkit/effect.h"
 #include "toolkit/named_animation.h"
+#include "toolkit/particles_effect.h"
 
 namespace morvanto {
 namespace {
@@ -138,9 +139,9 @@ TEST_F(KeyedTableTest, EveryContentErrorStopsWithItsExactMessage) {
       {"seek with an empty key and a negative progress",
        "{ { action_seek = { { animation_name = 'door', key = '', progress = -0.5 } } } }",
        "Please specify seek position. Use \"progress\" or \"key\"", false},
-      {"particle effect with no particle effects installed",
+      {"particle effect read by the particle effects themselves",
        "{ { particle_effect = { script = 'particleeffects/sparkle.lua' } } }",
-       "Particle effects of animation keys are not available", false},
+       "Required subtable 'start_pos' not found", false},
       {"run without frame_start", "{ { frame_end = 3 } }",
        "Animation frame_start must be presented and can not have negative value 4294967295", true},
       {"negative frame_start", "{ { frame_start = -2 } }",
@@ -324,6 +325,16 @@ TEST_F(KeyedTableTest, AKeysParticleEffectIsMadeOnTheParticleClockAndKeptAlive) 
   Effect* effect = a->GetKeys()[1].GetParticleEffect();
   ASSERT_NE(effect, nullptr);
   EXPECT_TRUE(effect->IsKeptAlive());
+
+  // By default the particle effects read the table themselves.
+  SetKeyParticleEffectFactory(nullptr);
+  auto real = Table("{ { time = 0, particle_effect = { script = 'particleeffects/none.lua',"
+                    "  duration = 100, stayDuration = 100, start_pos = { x = 1, y = 2 } } } }");
+  auto b = CreateAnimationFromTable(real.get(), Paused(10), nullptr, &particleClock);
+  Effect* made = b->GetKeys()[0].GetParticleEffect();
+  ASSERT_NE(dynamic_cast<ParticlesEffect*>(made), nullptr);
+  EXPECT_TRUE(made->IsKeptAlive());
+  EXPECT_EQ(log.scripts.size(), 1u);  // the stand-in is gone
 }
 
 // ---- extended frame tables -----------------------------------------------------------------
