@@ -253,21 +253,12 @@ TEST(FlashHostTest, MoviesNeverPlay) {
 // --- drawing ---------------------------------------------------------------------------
 
 
-bool WriteSolidPng(const std::string& path, uint32_t argb) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return false;
-  SDL_FillRect(s, nullptr, argb);
-  const int rc = IMG_SavePNG(s, path.c_str());
-  SDL_FreeSurface(s);
-  return rc == 0;
-}
-
 // A button draws the picture of its state, with the fallbacks the content relies on.
 TEST(ControlsDrawTest, ButtonsDrawThePictureOfTheirState) {
   const std::string dir = testsupport::MakeTempDir("controls_draw");
-  ASSERT_TRUE(WriteSolidPng(dir + "/n.png", 0xffff0000));   // normal: red
-  ASSERT_TRUE(WriteSolidPng(dir + "/o.png", 0xff00ff00));   // over: green
-  ASSERT_TRUE(WriteSolidPng(dir + "/on.png", 0xff0000ff));  // on: blue
+  ASSERT_TRUE(testsupport::WriteSolidPng(dir + "/n.png", 0xffff0000));   // normal: red
+  ASSERT_TRUE(testsupport::WriteSolidPng(dir + "/o.png", 0xff00ff00));   // over: green
+  ASSERT_TRUE(testsupport::WriteSolidPng(dir + "/on.png", 0xff0000ff));  // on: blue
   TPlatform::Options o;
   o.headless = true;
   o.contentDir = dir;

@@ -48,20 +48,6 @@ class FakeCinematic : public EscapeHandler {
 };
 FW_DEFINE_WINDOW(FakeCinematic, EscapeHandler)
 
-void WriteTone(const std::string& path, int samples) {
-  // 8-bit mono WAV of a square wave: enough for the mixer, small on disk.
-  std::string d = "RIFF";
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) d += char((v >> (8 * i)) & 0xff); };
-  auto u16 = [&](uint16_t v) { d += char(v & 0xff); d += char(v >> 8); };
-  u32(36 + uint32_t(samples));
-  d += "WAVEfmt ";
-  u32(16); u16(1); u16(1); u32(22050); u32(22050); u16(1); u16(8);
-  d += "data";
-  u32(uint32_t(samples));
-  for (int i = 0; i < samples; ++i) d += char((i / 20) % 2 ? 200 : 56);
-  testsupport::WriteFile(path, d);
-}
-
 class EventLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,7 +55,8 @@ class EventLoopTest : public ::testing::Test {
     exitRequested = mapMenuAlive = gameScreenAlive = false;
     FakeScene::takesEscape = false;
     dir_ = testsupport::MakeTempDir("event-loop");
-    for (const char* s : {"click", "click_alt", "vortex"}) WriteTone(dir_ + "/sounds/" + s + ".wav", 4000);
+    for (const char* s : {"click", "click_alt", "vortex"})
+      testsupport::WriteSquareWav(dir_ + "/sounds/" + s + ".wav", 180);
     testsupport::WriteFile(dir_ + "/scripts/common_sounds.lua", R"(
       return { button_click = { "sounds/click.wav" }, button_click_alt = { "sounds/click_alt.wav" },
                vortex_return = { "sounds/vortex.wav" } })");

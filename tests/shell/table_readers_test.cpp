@@ -21,17 +21,9 @@
 
 namespace {
 
-using morvanto::TableCallback;
+using testsupport::LogLine;
 
-// A regular expression that matches `message` as a whole log line.
-std::string LogLine(const std::string& message) {
-  std::string re = "(^|\n)";
-  for (char c : message) {
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) re += '\\';
-    re += c;
-  }
-  return re + "\n";
-}
+using morvanto::TableCallback;
 
 class TableReadersTest : public ::testing::Test {
  protected:

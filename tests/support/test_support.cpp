@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -76,6 +79,39 @@ std::string ReadFile(const std::string& path) {
 bool FileExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string LogLine(const std::string& message) {
+  std::string re = "(^|\n)";
+  for (char c : message) {
+    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) re += '\\';
+    re += c;
+  }
+  return re + "\n";
+}
+
+bool WriteSolidPng(const std::string& path, uint32_t argb, int w, int h) {
+  WriteFile(path, "");  // makes the folders
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return false;
+  SDL_FillRect(s, nullptr, argb);
+  const int rc = IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  return rc == 0;
+}
+
+void WriteSquareWav(const std::string& path, int ms) {
+  const uint32_t samples = uint32_t(22050 * ms / 1000);
+  std::string d = "RIFF";
+  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) d += char((v >> (8 * i)) & 0xff); };
+  auto u16 = [&](uint16_t v) { d += char(v & 0xff); d += char(v >> 8); };
+  u32(36 + samples);
+  d += "WAVEfmt ";
+  u32(16); u16(1); u16(1); u32(22050); u32(22050); u16(1); u16(8);
+  d += "data";
+  u32(samples);
+  for (uint32_t i = 0; i < samples; ++i) d += char((i / 25) % 2 ? 180 : 76);
+  WriteFile(path, d);
 }
 
 std::string SourceDir() { return MORVANTO_SOURCE_DIR; }

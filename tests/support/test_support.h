@@ -1,6 +1,7 @@
 // Helpers shared by the test suites.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,14 @@ std::string MakeTempDir(const std::string& tag);
 void WriteFile(const std::string& path, const std::string& text);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
+
+// A regular expression (for death tests) matching `message` as a whole log line.
+std::string LogLine(const std::string& message);
+
+// Small generated media for tests: a solid PNG of w x h pixels (0xAARRGGBB), and an 8-bit
+// mono 22050 Hz WAV of a square wave lasting `ms` milliseconds. Folders are made.
+bool WriteSolidPng(const std::string& path, uint32_t argb, int w = 8, int h = 8);
+void WriteSquareWav(const std::string& path, int ms);
 
 // The repository's folders.
 std::string SourceDir();

@@ -20,16 +20,9 @@
 namespace morvanto {
 namespace {
 
-using soundfixture::SoundManagerFixture;
+using testsupport::LogLine;
 
-std::string LogLine(const std::string& message) {
-  std::string re = "(^|\n)";
-  for (char c : message) {
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) re += '\\';
-    re += c;
-  }
-  return re + "\n";
-}
+using soundfixture::SoundManagerFixture;
 
 class AnimationTableTest : public SoundManagerFixture {
  protected:

@@ -34,21 +34,6 @@ const char* const kFont = "DejaVu Sans";
 constexpr int kFontSize = 18;
 constexpr int kPieceWidth = 200;
 
-// A mono 8-bit WAV of `ms` milliseconds.
-void WriteVoice(const std::string& path, int ms) {
-  const uint32_t samples = uint32_t(22050 * ms / 1000);
-  std::string d = "RIFF";
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) d += char((v >> (8 * i)) & 0xff); };
-  auto u16 = [&](uint16_t v) { d += char(v & 0xff); d += char(v >> 8); };
-  u32(36 + samples);
-  d += "WAVEfmt ";
-  u32(16); u16(1); u16(1); u32(22050); u32(22050); u16(1); u16(8);
-  d += "data";
-  u32(samples);
-  for (uint32_t i = 0; i < samples; ++i) d += char((i / 25) % 2 ? 180 : 76);
-  testsupport::WriteFile(path, d);
-}
-
 // One headless platform with a display and a sound manager for the whole program; the
 // platform's frames move the virtual time (and the mixer) 10 ms at a time.
 class BalloonTest : public ::testing::Test {
@@ -65,7 +50,7 @@ class BalloonTest : public ::testing::Test {
     ASSERT_TRUE(sPlatform->SetDisplay(1024, 768, false));
     ASSERT_TRUE(TRenderer::GetInstance()->IsReady());
     ExtendedSoundManager::Create();
-    WriteVoice(sContent + "/voice_2400.wav", 2400);
+    testsupport::WriteSquareWav(sContent + "/voice_2400.wav", 2400);
   }
   static void TearDownTestSuite() {
     ExtendedSoundManager::Destroy();

@@ -2,9 +2,6 @@
 // and the return to the main loop.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <string>
 #include <vector>
 
@@ -20,36 +17,13 @@
 namespace morvanto {
 namespace {
 
-void WritePng(const std::string& path, uint32_t argb) {
-  testsupport::WriteFile(path, "");  // makes the folders
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_FillRect(s, nullptr, argb);
-  IMG_SavePNG(s, path.c_str());
-  SDL_FreeSurface(s);
-}
-
-// A mono 8-bit WAV of `ms` milliseconds.
-void WriteVoice(const std::string& path, int ms) {
-  const uint32_t samples = uint32_t(22050 * ms / 1000);
-  std::string d = "RIFF";
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) d += char((v >> (8 * i)) & 0xff); };
-  auto u16 = [&](uint16_t v) { d += char(v & 0xff); d += char(v >> 8); };
-  u32(36 + samples);
-  d += "WAVEfmt ";
-  u32(16); u16(1); u16(1); u32(22050); u32(22050); u16(1); u16(8);
-  d += "data";
-  u32(samples);
-  for (uint32_t i = 0; i < samples; ++i) d += char((i / 25) % 2 ? 180 : 76);
-  testsupport::WriteFile(path, d);
-}
-
 class CinematicTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = testsupport::MakeTempDir("cinematic");
-    WritePng(dir_ + "/a.png", 0xffff0000);
-    WritePng(dir_ + "/b.png", 0xff00ff00);
-    WriteVoice(dir_ + "/voice_a.wav", 500);
+    testsupport::WriteSolidPng(dir_ + "/a.png", 0xffff0000, 16, 16);
+    testsupport::WriteSolidPng(dir_ + "/b.png", 0xff00ff00, 16, 16);
+    testsupport::WriteSquareWav(dir_ + "/voice_a.wav", 500);
     TPlatform::Options o;
     o.headless = true;
     o.contentDir = dir_;

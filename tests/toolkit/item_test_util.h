@@ -17,15 +17,7 @@ namespace itemtest {
 
 using drawtest::Argb;
 
-// A regular expression that matches `message` as a whole log line.
-inline std::string LogLine(const std::string& message) {
-  std::string re = "(^|\n)";
-  for (char c : message) {
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) re += '\\';
-    re += c;
-  }
-  return re + "\n";
-}
+using testsupport::LogLine;
 
 class ItemTest : public drawtest::DrawTest {
  protected:

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include "fw/script.h"
 #include "fw/time.h"
 #include "toolkit/effect.h"
@@ -20,16 +22,9 @@
 namespace morvanto {
 namespace {
 
-using Key = KeyedAnimation::Key;
+using testsupport::LogLine;
 
-std::string LogLine(const std::string& message) {
-  std::string re = "(^|\n)";
-  for (char c : message) {
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) re += '\\';
-    re += c;
-  }
-  return re + "\n";
-}
+using Key = KeyedAnimation::Key;
 
 // What a key's particle effect factory was given, and the effects it made.
 struct ParticleLog {

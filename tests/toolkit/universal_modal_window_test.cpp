@@ -2,9 +2,6 @@
 // reward picture with its fallback, and the cursor it leaves behind.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <string>
 
 #include "fw/platform.h"
@@ -31,21 +28,13 @@ FW_DEFINE_WINDOW(FakeScene, EscapeHandler)
 unsigned gStars = 0;
 unsigned StarCount(TWindow*) { return gStars; }
 
-void WritePng(const std::string& path) {
-  testsupport::WriteFile(path, "");
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_FillRect(s, nullptr, 0xffffff00);
-  IMG_SavePNG(s, path.c_str());
-  SDL_FreeSurface(s);
-}
-
 class UmwTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gStars = 0;
     dir_ = testsupport::MakeTempDir("umw");
     for (const char* f : {"images/star.png", "umw/star.png", "umw/reward0.png", "umw/reward3.png"})
-      WritePng(dir_ + "/" + f);
+      testsupport::WriteSolidPng(dir_ + "/" + f, 0xffffff00);
     testsupport::WriteFile(dir_ + "/map_menu/visits_new.lua",
                            "return { { screen = 'pond', visit_id = 3, description = 'd' },"
                            " { screen = 'hill', visit_id = 7, description = 'd' } }");
