@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "fw/debug.h"
 #include "fw/file.h"
 #include "fw/script.h"
 #include "test_support.h"
@@ -83,10 +84,17 @@ TEST_F(ScriptTest, GetNextVisitsEveryPairAndKeepsNumericKeysIntact) {
 }
 
 TEST_F(ScriptTest, StatementErrorsAreReportedNotFatal) {
+  const std::string log = dir_ + "/log.txt";
+  ASSERT_TRUE(fw::SetLogFile(log));
   EXPECT_FALSE(script_.DoLuaString("this is not lua"));
   EXPECT_FALSE(script_.DoLuaString("error('boom')"));
   EXPECT_FALSE(script_.DoLuaString("undefined_function()"));
   EXPECT_TRUE(script_.DoLuaString("x = 1 + 1"));
+  fw::FlushLog();
+  // Each failure is in the debug log, with what went wrong.
+  const std::string text = testsupport::ReadFile(log);
+  for (const char* what : {"this is not lua", "boom", "undefined_function"})
+    EXPECT_NE(text.find(what), std::string::npos) << what << " in:\n" << text;
   std::unique_ptr<TLuaTable> none(script_.GetGlobalTable("x"));
   EXPECT_EQ(none, nullptr);
 }

@@ -180,6 +180,48 @@ TEST_F(WindowTest, ChildLookupAndDepth) {
   EXPECT_EQ(screen->FindParentModal(), m);
 }
 
+// Collects names; stops when it meets `stopAt`.
+class NameSpider : public TWindowSpider {
+ public:
+  explicit NameSpider(std::string stopAt = "") : stopAt_(std::move(stopAt)) {}
+  bool Visit(TWindow* w) override {
+    names.push_back(w->GetName());
+    return w->GetName() != stopAt_;
+  }
+  std::vector<std::string> names;
+
+ private:
+  std::string stopAt_;
+};
+
+TEST_F(WindowTest, SpidersWalkTheChildrenAndStopWhenAsked) {
+  TModalWindow* m = Push("top",
+      ", children = { { type = 'Probe', name = 'a', children = { { type = 'Probe', name = 'a1' },"
+      " { type = 'Probe', name = 'a2' } } }, { type = 'Probe', name = 'b' } }");
+  TWindow* screen = m->GetChildWindow("top_screen");
+  ASSERT_TRUE(screen);
+  NameSpider flat;
+  EXPECT_TRUE(screen->ForEachChild(flat));
+  EXPECT_EQ(flat.names, (std::vector<std::string>{"a", "b"}));
+  NameSpider deep;
+  EXPECT_TRUE(screen->ForEachChild(deep, true));
+  EXPECT_EQ(deep.names, (std::vector<std::string>{"a", "a1", "a2", "b"}));
+  NameSpider stop("a1");
+  EXPECT_FALSE(screen->ForEachChild(stop, true));
+  EXPECT_EQ(stop.names, (std::vector<std::string>{"a", "a1"}));
+}
+
+TEST_F(WindowTest, ModalWindowsPopByTheirId) {
+  TModalWindow* a = Push("a");
+  TModalWindow* b = Push("b");
+  Push("c");
+  EXPECT_NE(a->GetID(), b->GetID());
+  wm_->PopModal(b->GetID());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a"}));
+  wm_->PopModal(uint32_t(0xfffffff0u));  // no such window: nothing happens
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a"}));
+}
+
 TEST_F(WindowTest, StyleGettersAnswerTheCallersDefault) {
   Run("s = { name = 'n', count = 3, flag = true, color = {1, 0, 0}, list = {1, 2} }");
   TWindowStyle style(wm_->GetScript()->GetGlobalTable("s"));
