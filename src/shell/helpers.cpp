@@ -9,6 +9,7 @@
 #include "fw/text.h"
 #include "fw/windowmanager.h"
 #include "shell/fatal.h"
+#include "shell/sound_manager.h"
 #include "shell/table_readers.h"
 
 namespace morvanto {
@@ -144,6 +145,12 @@ float MapRange(float x, float inLow, float inHigh, float outLow, float outHigh) 
 TColor LerpColor(float t, const TColor& a, const TColor& b) {
   return TColor(a.r + t * (b.r - a.r), a.g + t * (b.g - a.g), a.b + t * (b.b - a.b),
                 a.a + t * (b.a - a.a));
+}
+
+// ---- sound ---------------------------------------------------------------------------------
+
+void StopChannel555Sounds() {
+  if (ExtendedSoundManager* sound = ExtendedSoundManager::GetInstance()) sound->StopChannel(555);
 }
 
 // ---- drawing -------------------------------------------------------------------------------

@@ -77,6 +77,12 @@ float MapRange(float x, float inLow, float inHigh, float outLow, float outHigh);
 // a + t * (b - a) for each component, not clamped.
 TColor LerpColor(float t, const TColor& a, const TColor& b);
 
+// ---- sound ---------------------------------------------------------------------------------
+
+// Stops the sounds that content scripts started on channel 555 (play_from_database); the
+// scene screen calls it when it is left, so that none of them plays on into the next one.
+void StopChannel555Sounds();
+
 // ---- drawing -------------------------------------------------------------------------------
 
 // The renderer's clipping rectangle intersected with `rect`.

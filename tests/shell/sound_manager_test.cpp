@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/helpers.h"
 #include "sound_fixture.h"
 
 namespace morvanto {
@@ -158,6 +159,23 @@ TEST_F(SoundManagerTest, StopChannelStopsOnlyThatChannel) {
   EXPECT_EQ(Mixer()->GetPlayingCount(), 3);
   manager->StopChannel(123);  // nobody there
   EXPECT_EQ(manager->GetInstances().size(), 3u);
+}
+
+TEST_F(SoundManagerTest, LeavingAScreenStopsTheScriptsChannel555Sounds) {
+  auto sound = Effect();
+  auto c0 = sound->Play(true, 1.0f, 0, 0, 0);
+  auto scripted = sound->Play(true, 1.0f, 555, 0, 0);
+  auto c567 = sound->Play(true, 1.0f, 567, 0, 0);
+  StopChannel555Sounds();
+  EXPECT_TRUE(scripted->IsStopped());
+  EXPECT_FALSE(c0->IsStopped());
+  EXPECT_FALSE(c567->IsStopped());
+  EXPECT_EQ(manager->GetInstances().size(), 2u);
+  EXPECT_EQ(Mixer()->GetPlayingCount(), 2);
+  // Without a sound manager there is nothing to stop.
+  ExtendedSoundManager::Destroy();
+  manager = nullptr;
+  StopChannel555Sounds();
 }
 
 TEST_F(SoundManagerTest, NextTrackFollowsThePeriodCountedFromTheTracksEnd) {
