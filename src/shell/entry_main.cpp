@@ -5,6 +5,7 @@
 
 #include "fw/platform.h"
 #include "shell/main.h"
+#include "scene/install.h"
 #include "toolkit/install.h"
 
 #ifndef MORVANTO_PLATFORM_KEY
@@ -23,6 +24,7 @@ void PlatformConfig() {
 int main(int argc, char** argv) {
   PlatformConfig();
   morvanto::InstallToolkit();
+  morvanto::InstallScene();
   TPlatform::Options options;
   options.contentDir = MORVANTO_DEFAULT_CONTENT;
   bool exitNow = false;

@@ -1,0 +1,309 @@
+// The hidden-object scene screen, and the base of every play screen (the scripted
+// screens, the card test and the minigame screens). The content's main-loop script opens
+// it from a window style of type "GameScreen"; the window manager then calls Init with
+// the style, OnTaskAnimate and Draw every frame, the input handlers, and destroys the
+// screen after it has been popped. The screen keeps its progress in its own screen
+// record and hands it to the game state on every state change and when it leaves.
+//
+// While a screen exists the event loop keeps running (gameScreenAlive). A screen that
+// leaves because the program is quitting posts the script's quit statement when it is
+// destroyed, which brings the platform's quit event back to the loop.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "fw/time.h"
+#include "fw/types.h"
+#include "shell/escape_handler.h"
+#include "shell/progress_record.h"
+#include "shell/sound_database.h"
+#include "toolkit/callback.h"
+#include "toolkit/item_button.h"
+#include "toolkit/sequencer.h"
+
+class TTextGraphic;
+class TTexture;
+
+namespace morvanto {
+
+class AmbientSoundManager;
+class EffectList;
+class ExtendedSoundInstance;
+class Image;
+class ParalaxLayerVector;
+class VisualItemManager;
+class VisualItemSet;
+
+// The screen's phase (kept as the record's last field).
+enum ScenePhase : int32_t {
+  kPhaseStart = 0,
+  kPhaseIntro = 1,
+  kPhaseIntroEnd = 2,
+  kPhasePlay = 3,
+  kPhaseOutro = 4,
+  kPhaseDebriefing = 5,
+  kPhaseStatisticsTable = 6,
+  kPhaseStatisticScreen = 7,
+  kPhaseAward = 8,
+  kPhaseReward = 9,
+  kPhaseDidYouKnow = 10,
+  kPhaseEnd = 11,
+  kPhaseScripted = 12,
+};
+
+class GameScreen : public EscapeHandler {
+  FW_DECLARE_WINDOW(GameScreen)
+ public:
+  class MiniGame;
+  class OnBookSequncerEnd;
+
+  // The statement that posts the platform's quit from the script.
+  static constexpr const char* kQuitStatement =
+      "PostMessage( CreateNamedMessage( kQuitNow, \"Quit\" ) )";
+  static constexpr const char* kTvStudioStatement = "main_loop_target_mode = \"tv_studio\"";
+  // The band of the window the scene HUD takes.
+  static constexpr int kHudTop = 685;
+
+  static TWindow* Create() { return Factory(); }
+
+  GameScreen();
+  ~GameScreen() override;
+
+  // ---- the framework's operations ------------------------------------------------------------
+  void Init(TWindowStyle& style) override;
+  bool OnMessage(TMessage* message) override;
+  bool OnTaskAnimate() override;
+  bool OnMouseUp(const TPoint& point) override;
+  void OnMouseLeave() override;
+  bool OnKeyUp(uint32_t key, uint32_t modifiers) override;
+  // Stores the scene state, then opens the options window.
+  bool OnEscape(int key) override;
+
+  // ---- the screen's own virtual interface ---------------------------------------------------------
+  // Whether the screen uses the scene HUD (the band at the bottom, its buttons and
+  // entries). The card test, the channel game and two developer screens do not.
+  virtual bool UsesSceneHud();
+  // A sequencer of the named list has finished.
+  virtual void OnSequencerEnd(const std::string& name);
+  virtual void ReleaseBlurTextures();
+  // The picture of the help overlay, owned by the caller; null for none.
+  virtual Image* CreateHelpImage();
+  virtual void LoadSceneSpecific(TWindowStyle& style);
+  virtual void LoadAdventureItems(TLuaTable* table);
+  virtual void RestoreSceneState();
+  virtual void StoreSceneState(bool save);
+  virtual void AnimateExtra();
+  virtual void DrawExtra();
+  virtual bool OnSceneItemClicked(const TPoint& point, VisualItemSet* set);
+  virtual void OnHudEntrySelected();
+  virtual void OnCheatComplete();
+  // The hit-test flags of scene clicks.
+  virtual uint32_t GetPickFilter();
+  virtual void LeaveScene();
+  // The visit handlers of ThrowStateChange, chosen by the record's progress: 0-2, 3-4,
+  // 5-6, 7-8.
+  virtual void OnFirstVisitState(int eventCode);
+  virtual void OnSecondVisitState(int eventCode);
+  virtual void OnThirdVisitState(int eventCode);
+  virtual void OnFourthVisitState(int eventCode);
+  virtual void OnDidYouKnowShown();
+
+  // ---- the record and state changes ------------------------------------------------------------
+  // Stores the record with saving and, when `handler` is -1, runs the visit handler of the
+  // record's progress with the event code. Answers the parent modal clock's time.
+  uint32_t ThrowStateChange(int eventCode, int handler);
+  // Hands the record to the game state, saved.
+  void StoreState();
+  void CompleteScene(bool success);
+  // The reward less the penalty points (never below 0), plus the flat bonus except in
+  // minigame screens.
+  unsigned GetSceneStarCount() const;
+  void LeaveToMainLoop(bool quit);
+  void FinishScene();
+  // Fades out, then pops to the named window.
+  void FadeOutTo(const std::string& windowName);
+  // The HUD map button.
+  void OnMapButton();
+
+  // ---- the global-items library shared by the scene screens ------------------------------------
+  // Takes `table` (owned from now on, null for none) as the reference library of item
+  // tables with its image directory; the previous one is deleted.
+  static void AdoptGlobalItems(TLuaTable* table, const std::string& directory);
+  static void ReleaseGlobalItems();
+  static const TLuaTable* GetGlobalItems();
+  static const std::string& GetGlobalItemsDirectory();
+
+  // ---- helpers -------------------------------------------------------------------------------
+  boost::shared_ptr<Callback> MakeCallback(void (GameScreen::*method)());
+  void InvalidateScreen();
+  // Adds a sequencer to the named list: its end is reported to OnSequencerEnd.
+  void AddNamedSequencer(const std::string& name, const boost::shared_ptr<Sequencer>& sequencer);
+  // The active gameplay object's name, or "" when none is active.
+  std::string GetActiveMiniGameName() const;
+  // Takes ownership of a gameplay object.
+  void AddMiniGame(MiniGame* game);
+  void SetActiveMiniGame(MiniGame* game) { mActiveMiniGame = game; }
+  MiniGame* GetActiveMiniGame() const { return mActiveMiniGame; }
+
+  // ---- state that the other parts of the scene read ----------------------------------------------
+  const std::string& GetScreenName() const { return mScreenName; }
+  uint32_t GetScreenId() const { return mScreenId; }
+  ScreenRecord& GetRecord() { return mRecord; }
+  const ScreenRecord& GetRecord() const { return mRecord; }
+  int32_t GetPhase() const { return mRecord.phase; }
+  void SetPhase(int32_t phase) { mRecord.phase = phase; }
+  VisualItemManager* GetSceneManager() const { return mSceneItems.get(); }
+  VisualItemManager* GetHudManager() const { return mHudItems.get(); }
+  VisualItemManager* GetEffectsManager() const { return mEffectsItems.get(); }
+  VisualItemManager* GetAvatarManager() const { return mAvatarItems.get(); }
+  AmbientSoundManager* GetAmbientSounds() const { return mAmbientSounds.get(); }
+  SoundDatabase& GetSceneSounds() { return mSceneSounds; }
+  EffectList* GetEffectList() const { return mEffects.get(); }
+  ItemButtonList& GetHudButtons() { return mHudButtons; }
+  const TRect& GetHudArea() const { return mHudArea; }
+  bool IsBackToMainLoop() const { return mBackToMainLoop; }
+  bool IsLeaveRequested() const { return mLeave; }
+  void RequestLeave() { mLeave = true; }
+  bool IsSystemCursorShown() const { return mSystemCursorShown; }
+  TPoint GetLastMousePoint() const { return mLastMouse; }
+  TClock* GetPlayClock() { return &mPlayClock; }
+  TWindow* GetFrameRequester() const { return mFrameRequester; }
+  void SetFrameRequester(TWindow* window) { mFrameRequester = window; }
+  const std::string& GetFadeTarget() const { return mFadeTarget; }
+  bool IsFadePending() const { return mFadePending; }
+
+  // The counters the record mirrors.
+  struct Counters {
+    int32_t playSeconds = 0;
+    int32_t reserved = 0;
+    int32_t successfulClicks = 0;
+    int32_t allClicks = 0;
+    int32_t hintsUsed = 0;
+    int32_t failed = 0;
+  };
+  Counters& GetCounters() { return mCounters; }
+
+ protected:
+  // The time of the clock of the modal window that holds the screen (0 without one).
+  uint32_t ModalTime();
+  TClock* ModalClock();
+  // A debug line: the text, then the modal time (after " TIME" unless `withTime` is
+  // false) and the milliseconds since the last line.
+  void LogStep(const char* text, bool withTime = true);
+
+  // identity
+  std::string mScreenName;
+  uint32_t mScreenId = 9999;
+
+  // item managers
+  std::unique_ptr<VisualItemManager> mSceneItems;
+  std::unique_ptr<VisualItemManager> mHudItems;
+  std::unique_ptr<VisualItemManager> mEffectsItems;
+  std::unique_ptr<VisualItemManager> mAvatarItems;
+  TRect mHudArea;
+
+  // sound
+  std::unique_ptr<AmbientSoundManager> mAmbientSounds;
+  SoundDatabase mSceneSounds;
+
+  // avatar
+  VisualItemSet* mAvatarSet = nullptr;  // not owned
+  boost::shared_ptr<Sequencer> mAvatarSequencer;
+  boost::shared_ptr<Sequencer> mAvatarRankSequencer;
+  boost::shared_ptr<Sequencer> mEndSequencer;
+
+  // sequencer notifications
+  std::vector<std::pair<std::string, boost::shared_ptr<Sequencer>>> mNamedSequencers;
+  std::unique_ptr<OnBookSequncerEnd> mSequencerEndDelegate;
+
+  // HUD buttons
+  ItemButtonList mHudButtons;
+
+  // hint
+  VisualItemSet* mHintTarget = nullptr;  // not owned
+  boost::shared_ptr<Sequencer> mHintRecharge;
+  bool mHintButtonLocked = false;
+
+  // effects
+  std::unique_ptr<EffectList> mEffects;
+  std::unique_ptr<ParalaxLayerVector> mParallax;
+
+  // timers
+  boost::shared_ptr<Sequencer> mStarsTimer;
+  boost::shared_ptr<Sequencer> mClickableWarningTimer;
+  boost::shared_ptr<Sequencer> mPulseTimer;
+
+  // blur
+  boost::shared_ptr<Sequencer> mBlurSequencer;
+  float mBlurFactor = 0.0f;
+  std::vector<std::pair<uint32_t, TPoint>> mFastClicks;
+  boost::shared_ptr<TTexture> mBlurLarge;
+  boost::shared_ptr<TTexture> mBlurSmall;
+
+  // gameplay
+  std::vector<MiniGame*> mMiniGames;  // owned
+  MiniGame* mActiveMiniGame = nullptr;
+  bool mSelectWhileHolding = true;
+
+  // cursor
+  TPoint mLastMouse;
+  bool mSystemCursorShown = false;
+  bool mOwnCursor = false;
+
+  // play clock and counters
+  TClock mPlayClock;
+  Counters mCounters;
+
+  // the record; the phase is its last field
+  ScreenRecord mRecord;
+
+  // phase data
+  boost::shared_ptr<Sequencer> mAwardSequencer;
+  bool mStatisticWindowShown = false;
+  bool mEnded = false;
+  bool mLeave = false;
+  bool mBackToMainLoop = true;
+  std::string mFadeTarget;
+  bool mFadePending = false;
+  bool mFadeDone = false;
+
+  // the requester opened in this frame (not owned)
+  TWindow* mFrameRequester = nullptr;
+
+  // tips
+  VisualItemSet* mTipWindow = nullptr;  // not owned
+  VisualItemSet* mTipArrow = nullptr;   // not owned
+  std::unique_ptr<TTextGraphic> mTipText;
+  boost::shared_ptr<Sequencer> mTipDisplay;
+  boost::shared_ptr<Sequencer> mTipFade;
+  int mCurrentTip = 0;
+
+  // help overlay
+  std::unique_ptr<Image> mHelpImage;
+  float mHelpAlpha = 0.0f;
+  bool mHelpOpen = false;
+  bool mHelpClosing = false;
+
+  // the list page size of collection lists
+  uint32_t mListPageSize = 8;
+
+ private:
+  uint32_t mLastLogTime = 0;
+};
+
+// Reports the finished sequencers of a screen's named list to the screen, by name.
+class GameScreen::OnBookSequncerEnd : public SequencerDelegate<GameScreen, Sequencer*> {
+ public:
+  explicit OnBookSequncerEnd(GameScreen* screen)
+      : SequencerDelegate<GameScreen, Sequencer*>(screen) {}
+  // A sequencer the list does not hold stops the program ("sequencer not found!!").
+  void Invoke(Sequencer* sequencer) override;
+};
+
+}  // namespace morvanto
