@@ -30,6 +30,17 @@ class FakeScene : public EscapeHandler {
     gKeys.push_back(GetName() + ":" + std::to_string(key));
     return true;
   }
+  // Activation and display changes reach the windows after the loop's own handling: the
+  // sound manager's flag and the stored preference are already set by then.
+  void OnActivate(bool active) override {
+    const bool soundActive = ExtendedSoundManager::GetInstance()->IsActive();
+    gKeys.push_back(GetName() + (active ? ":activated" : ":deactivated") +
+                    (soundActive == active ? "" : " too early"));
+  }
+  void OnDisplayChange() override {
+    const int stored = Settings::GetInstance()->GetInt("fullscreen", 7, -1);
+    gKeys.push_back(GetName() + ":display " + std::to_string(stored));
+  }
   static bool takesEscape;
 };
 bool FakeScene::takesEscape = false;
@@ -200,11 +211,20 @@ TEST_F(EventLoopTest, DeactivationPausesOnlyScenesAndTheMap) {
   }
 }
 
-TEST_F(EventLoopTest, ADisplayChangeStoresTheFullScreenState) {
+TEST_F(EventLoopTest, ADisplayChangeStoresTheFullScreenStateAndIsPassedOn) {
+  Open("scene", "FakeScene");
   Settings::GetInstance()->SetInt("fullscreen", 1, -1, true);
   Dispatch(TEvent::kDisplayChange);
   // Headless runs never take full screen: the state the display really has is stored.
   EXPECT_EQ(Settings::GetInstance()->GetInt("fullscreen", 7, -1), 0);
+  EXPECT_EQ(gKeys, (std::vector<std::string>{"scene_screen:display 0"}));
+}
+
+TEST_F(EventLoopTest, ActivationChangesArePassedOnAfterTheirHandling) {
+  Open("screen", "FakeScene");
+  Dispatch(TEvent::kActivate, 0);
+  Dispatch(TEvent::kActivate, 1);
+  EXPECT_EQ(gKeys, (std::vector<std::string>{"screen_screen:deactivated", "screen_screen:activated"}));
 }
 
 TEST_F(EventLoopTest, AQuitRequestWithNoScreenEndsTheLoopWithoutAnotherEvent) {
