@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,6 +307,75 @@ TEST(ControlsDrawTest, ButtonsDrawThePictureOfTheirState) {
   EXPECT_EQ(pixel(54, 54), 0x0000ffu);
   b->SetOn(false);
   EXPECT_EQ(pixel(54, 54), 0xff0000u);
+  TPlatform::Shutdown();
+}
+
+// A slider draws its track and its thumb where its value puts it; a label draws its text
+// inside its box.
+TEST(ControlsDrawTest, SlidersAndLabelsDrawWhereTheirStateSays) {
+  const std::string dir = testsupport::MakeTempDir("controls_draw2");
+  ASSERT_TRUE(testsupport::WriteSolidPng(dir + "/track.png", 0xff0000ff, 100, 10));  // blue
+  ASSERT_TRUE(testsupport::WriteSolidPng(dir + "/thumb.png", 0xffffff00, 10, 10));   // yellow
+  TPlatform::Options o;
+  o.headless = true;
+  o.contentDir = dir;
+  o.logFile = dir + "/log.txt";
+  TPlatform* p = TPlatform::Startup(o);
+  const bool display = p && p->SetDisplay(200, 200, false);
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(display);
+  TRenderer* r = TRenderer::GetInstance();
+  r->SetOption("capture_frames", "1");
+  TWindowManager* wm = p->GetWindowManager();
+  RegisterFrameworkControls(wm);
+  ASSERT_TRUE(wm->GetScript()->DoLuaString(
+      "s = { type = 'TWindow', name = 'screen', modal_name = 'm', x = 0, y = 0, w = 200, h = 200,"
+      "  children = { { type = 'TSlider', name = 'sl', x = 50, y = 20, track = 'track.png',"
+      "    thumb = 'thumb.png', value = 0 },"
+      "   { type = 'TText', name = 'label', x = 20, y = 100, w = 160, h = 60, text = 'Label',"
+      "     color = { 1, 1, 1 }, font_size = 24 } } }"));
+  std::unique_ptr<TLuaTable> style(wm->GetScript()->GetGlobalTable("s"));
+  ASSERT_NE(wm->PushModal(style.get()), nullptr);
+  TSlider* sl = dynamic_cast<TSlider*>(wm->GetRoot()->GetChildWindow("sl"));
+  ASSERT_NE(sl, nullptr);
+  EXPECT_EQ(sl->GetWindowRect(), TRect(50, 20, 150, 30)) << "the size comes from the track";
+
+  auto frame = [&]() {
+    p->RunFrame();
+    std::vector<uint32_t> f = r->GetLastFrame();
+    if (f.size() != 200u * 200u) f.assign(200u * 200u, 0xdeadu);
+    for (uint32_t& px : f) px &= 0xffffff;
+    return f;
+  };
+  auto at = [](const std::vector<uint32_t>& f, int x, int y) { return f[size_t(y) * 200 + size_t(x)]; };
+  // Value 0: the thumb at the left end (slider x 0..10), the track beyond it.
+  std::vector<uint32_t> f = frame();
+  EXPECT_EQ(at(f, 55, 25), 0xffff00u);
+  EXPECT_EQ(at(f, 100, 25), 0x0000ffu);
+  EXPECT_EQ(at(f, 145, 25), 0x0000ffu);
+  EXPECT_EQ(at(f, 45, 25), 0u);
+  // Value 1: travel 90 px, the thumb at slider x 90..100.
+  sl->SetValue(1.0f, false);
+  f = frame();
+  EXPECT_EQ(at(f, 55, 25), 0x0000ffu);
+  EXPECT_EQ(at(f, 145, 25), 0xffff00u);
+  // The label's ink lies inside its box and centred in it (align 5).
+  int left = 200, right = -1, top = 200, bottom = -1;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (y > 40 && at(f, x, y) != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GT(right, left) << "the label drew nothing";
+  EXPECT_GE(left, 20);
+  EXPECT_LE(right, 180);
+  EXPECT_GE(top, 100);
+  EXPECT_LE(bottom, 160);
+  EXPECT_NEAR((left + right) / 2.0, 100, 3);
+  EXPECT_NEAR((top + bottom) / 2.0, 130, 4);
   TPlatform::Shutdown();
 }
 
