@@ -2,11 +2,13 @@
 // input scripts), and the clock and random-number primitives every later part relies on.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "fw/platform.h"
+#include "fw/prefs.h"
 #include "fw/script.h"
 #include "fw/task.h"
 #include "fw/time.h"
@@ -193,6 +195,40 @@ TEST_F(PlatformInputTest, InputScriptEventsArriveAtTheirVirtualTimes) {
   EXPECT_EQ(got[5].second.mType, uint32_t(TEvent::kMouseUp));
   EXPECT_EQ(got[5].second.mPoint, TPoint(30, 40));
   EXPECT_EQ(platform_->GetMousePosition(), TPoint(30, 40));
+}
+
+// Without --prefs, preferences live under $XDG_DATA_HOME/<publisher>/morvanto, or under
+// ~/.local/share/... when it is not set.
+TEST(PlatformPrefsFolderTest, TheDefaultFollowsXdgDataHomeThenHome) {
+  const std::string dir = testsupport::MakeTempDir("prefs-default");
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const char* oldHome = std::getenv("HOME");
+  const std::string keepXdg = oldXdg ? oldXdg : "", keepHome = oldHome ? oldHome : "";
+  const std::string keepPublisher = TPlatform::GetConfig(TPlatform::kPublisherName);
+  TPlatform::SetConfig(TPlatform::kPublisherName, "Test Publisher");
+  TPlatform::Options o;
+  o.headless = true;
+  o.contentDir = dir;
+  struct Case {
+    const char* xdg;  // null: unset
+    std::string expected;
+  } cases[] = {
+      {"/xdg/data", "/xdg/data/Test Publisher/morvanto"},
+      {nullptr, dir + "/.local/share/Test Publisher/morvanto"},
+      {"", dir + "/.local/share/Test Publisher/morvanto"},
+  };
+  setenv("HOME", dir.c_str(), 1);
+  for (const Case& c : cases) {
+    if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1);
+    else unsetenv("XDG_DATA_HOME");
+    ASSERT_NE(TPlatform::Startup(o), nullptr);
+    EXPECT_EQ(fw::PrefsFolder(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    TPlatform::Shutdown();
+  }
+  if (oldXdg) setenv("XDG_DATA_HOME", keepXdg.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  if (oldHome) setenv("HOME", keepHome.c_str(), 1);
+  TPlatform::SetConfig(TPlatform::kPublisherName, keepPublisher);
 }
 
 TEST(ClockTest, StartPauseResetAndTheModalHold) {
