@@ -1,6 +1,7 @@
 #include "scene/game_screen.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 
 #include "fw/debug.h"
@@ -227,7 +228,61 @@ void GameScreen::StoreSceneState(bool) {
   StoreState();
 }
 
-void GameScreen::RestoreSceneState() {}
+void GameScreen::RestoreSceneState() {
+  GameState* state = GameState::Instance();
+  const bool minigame = state->SelectedGameplay() == kMinigameMode;
+  ScreenRecord stored;
+  const bool found = minigame ? state->FindMinigameRecord(stored, mScreenId)
+                              : state->FindSceneRecord(stored, mScreenId);
+  if (found) mRecord.AssignKeepingPads(stored);
+  if (mRecord.progress == kProgressCompleted) mRecord = ScreenRecord();
+
+  mCounters.playSeconds = mRecord.playSeconds;
+  mCounters.reserved = mRecord.reservedCounter;
+  mCounters.successfulClicks = mRecord.successfulClicks;
+  mCounters.allClicks = mRecord.allClicks;
+  mCounters.hintsUsed = mRecord.hintsUsed;
+  mCounters.failed = mRecord.failed;
+  const int32_t penalty = mRecord.penaltyPoints;
+  const int32_t kept5844 = mRecord.minigameInt5844;
+  const bool kufr = mScreenName == "kufr";
+
+  const int32_t progress = mRecord.progress;
+  const bool fresh = progress == 0 || (progress == 2 && kufr);
+  FatalIf(progress < 0 || progress == 7 || progress == 8 || progress > kProgressCompleted,
+          "Unsupported screen progress %u", static_cast<unsigned>(progress));
+
+  if (fresh) {
+    const int32_t kept5840 = mRecord.minigameInt5840;
+    uint8_t keptFlags[sizeof(mRecord.minigameFlags)];
+    std::copy(std::begin(mRecord.minigameFlags), std::end(mRecord.minigameFlags), keptFlags);
+    mRecord = ScreenRecord();
+    // The fresh record is filed under this screen as the kind of screen it is, also when
+    // the stored one was completed (and so cleared) or never found.
+    mRecord.SetName(mScreenName);
+    mRecord.key = mScreenId;
+    mRecord.isScene = minigame ? 0 : 1;
+    mCounters = Counters();
+    mRecord.minigameInt5840 = kept5840;
+    std::copy(std::begin(keptFlags), std::end(keptFlags), mRecord.minigameFlags);
+    if (kufr) {
+      mRecord.penaltyPoints = penalty;
+      mRecord.minigameInt5844 = kept5844;
+    }
+    StoreState();
+  }
+
+  for (MiniGame* game : mMiniGames) {
+    game->RestoreState();
+    if (game->IsActive()) {
+      mActiveMiniGame = game;
+      game->Activate(false);
+    }
+  }
+  state->StoreScreenRecord(mRecord, false);
+  StoreSceneState(true);
+  InvalidateScreen();
+}
 
 uint32_t GameScreen::ThrowStateChange(int eventCode, int handler) {
   LogStep("ThrowStateChange start", false);

@@ -3,6 +3,7 @@
 // through the real window manager on a headless platform with virtual time.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,9 +74,10 @@ class GameScreenTest : public ::testing::Test {
     ResetSceneIndices();
     dir_ = testsupport::MakeTempDir("game-screen");
     testsupport::WriteFile(dir_ + "/map_menu/visits_new.lua",
-                           "return { { screen = 'pond', visit_id = 3, description = 'd' } }");
+                           "local t = {} for i = 1, 70 do t[i] = { screen = (i == 3 and 'pond' or 's' .. (i % 20)),"
+                           " visit_id = i, description = 'd' } end return t");
     testsupport::WriteFile(dir_ + "/map_menu/minigames.lua",
-                           "return { { name = 'pairs', index = 1, display_name = 'p' } }");
+                           "return { { name = 'kufr', index = 1, display_name = 'k' } }");
     TPlatform::Options o;
     o.headless = true;
     o.contentDir = dir_;
@@ -287,6 +289,237 @@ TEST_F(GameScreenTest, ANormalLeavePostsNoQuit) {
   EXPECT_GT(FramesUntilGone(5), 0);
   EXPECT_EQ(QueuedQuits(), 0);
   EXPECT_FALSE(exitRequested);
+}
+
+// ---- the record and state changes ------------------------------------------------------------
+
+TEST_F(GameScreenTest, StateChangesStoreTheRecordAndCallTheHandlerOfTheProgress) {
+  struct Case {
+    int32_t progress;
+    int code;
+    int handler;
+    std::vector<std::string> calls;
+    int32_t visitState;
+  } cases[] = {
+      {0, 0, -1, {"first:0"}, -1},   {2, 0, -1, {"first:0"}, 2},    {3, 5, -1, {"second:5"}, -1},
+      {4, 0, -1, {"second:0"}, 4},   {5, 7, -1, {"third:7"}, -1},   {6, 0, -1, {"third:0"}, 6},
+      {7, 8, -1, {"fourth:8"}, -1},  {8, 0, -1, {"fourth:0"}, 8},   {9, 0, -1, {}, -1},
+      {4, 0, 3, {}, 4},              {1, 0, -1, {"first:0"}, -1},
+  };
+  for (const Case& c : cases) {
+    ProbeScreen screen;
+    gLog.clear();
+    screen.GetRecord().key = 3;
+    screen.GetRecord().isScene = 1;
+    screen.GetRecord().progress = c.progress;
+    screen.GetRecord().penaltyPoints = 40 + c.progress;
+    screen.ThrowStateChange(c.code, c.handler);
+    EXPECT_EQ(gLog, c.calls) << "progress " << c.progress << " code " << c.code;
+    ScreenRecord stored;
+    ASSERT_TRUE(GameState::Instance()->FindSceneRecord(stored, 3));
+    EXPECT_EQ(stored.visitState, c.visitState) << "progress " << c.progress;
+    EXPECT_EQ(stored.penaltyPoints, 40 + c.progress);
+  }
+}
+
+TEST_F(GameScreenTest, StarCountIsTheRewardLessPenaltiesPlusTheBonusOutsideMinigames) {
+  struct Case {
+    int reward, penalty, pausal, mode;
+    unsigned stars;
+  } cases[] = {{10, 3, 2, 1, 9}, {10, 12, 2, 1, 2}, {10, 10, 0, 5, 0}, {10, 3, 2, 8, 7}, {5, 0, 4, 4, 9}};
+  for (const Case& c : cases) {
+    GameState::Instance()->SelectReward(c.reward);
+    GameState::Instance()->SelectPausal(c.pausal);
+    GameState::Instance()->SelectGameplay(c.mode);
+    GameScreen screen;
+    screen.GetRecord().penaltyPoints = c.penalty;
+    EXPECT_EQ(screen.GetSceneStarCount(), c.stars) << c.reward << "-" << c.penalty << "+" << c.pausal;
+  }
+}
+
+TEST_F(GameScreenTest, RestoreResumesAStoredRecordWithItsCountersAndActiveGame) {
+  ScreenRecord r;
+  r.key = 3;
+  r.isScene = 1;
+  r.SetName("pond");
+  r.progress = 1;
+  r.phase = kPhasePlay;
+  r.hintsUsed = 2;
+  r.allClicks = 17;
+  r.playSeconds = 50;
+  r.itemVectors[0].masks[0] = 0x5;
+  GameState::Instance()->StoreScreenRecord(r, true);
+  GameScreen* screen = OpenScene();
+  ASSERT_NE(screen, nullptr);
+  auto* game = new ProbeGame(screen, "g");
+  game->active = true;
+  screen->AddMiniGame(game);
+  screen->RestoreSceneState();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"g:restore", "g:activate0"}));
+  EXPECT_EQ(screen->GetActiveMiniGame(), game);
+  EXPECT_EQ(screen->GetCounters().hintsUsed, 2);
+  EXPECT_EQ(screen->GetCounters().allClicks, 17);
+  EXPECT_EQ(screen->GetRecord().itemVectors[0].masks[0], 0x5u);
+  EXPECT_EQ(screen->GetPhase(), kPhasePlay);
+  ScreenRecord stored;
+  ASSERT_TRUE(GameState::Instance()->FindSceneRecord(stored, 3));
+  EXPECT_EQ(stored.playSeconds, 50);
+  EXPECT_EQ(stored.progress, 1);
+}
+
+TEST_F(GameScreenTest, ReenteringACompletedSceneStartsFreshInItsSceneSlot) {
+  ScreenRecord r;
+  r.key = 3;
+  r.isScene = 1;
+  r.SetName("pond");
+  r.progress = 9;
+  r.penaltyPoints = 6;
+  r.hintsUsed = 4;
+  r.phase = kPhaseEnd;
+  GameState::Instance()->StoreScreenRecord(r, true);
+  GameScreen* screen = OpenScene();
+  ASSERT_NE(screen, nullptr);
+  screen->RestoreSceneState();
+  EXPECT_EQ(screen->GetCounters().hintsUsed, 0);
+  ScreenRecord stored;
+  ASSERT_TRUE(GameState::Instance()->FindSceneRecord(stored, 3));
+  EXPECT_EQ(stored.progress, 0);
+  EXPECT_EQ(stored.isScene, 1);
+  EXPECT_EQ(stored.Name(), "pond");
+  EXPECT_EQ(stored.penaltyPoints, 0);
+  EXPECT_EQ(stored.phase, kPhaseStart);
+  EXPECT_FALSE(GameState::Instance()->FindMinigameRecord(stored, 3)) << "no minigame slot taken";
+}
+
+TEST_F(GameScreenTest, AFreshKufrKeepsItsCarriedOverFields) {
+  GameState::Instance()->SelectGameplay(8);
+  ScreenRecord r;
+  r.key = 1;
+  r.isScene = 0;
+  r.SetName("kufr");
+  r.progress = 2;
+  r.penaltyPoints = 7;
+  r.minigameInt5844 = 11;
+  r.minigameInt5840 = 12;
+  r.minigameFlags[29] = 5;
+  r.minigameCounters[0] = 99;
+  r.hintsUsed = 3;
+  GameState::Instance()->StoreScreenRecord(r, true);
+  GameScreen* screen = OpenScene(", screen_name = 'kufr', screen_id = 1");
+  ASSERT_NE(screen, nullptr);
+  screen->RestoreSceneState();
+  ScreenRecord stored;
+  ASSERT_TRUE(GameState::Instance()->FindMinigameRecord(stored, 1));
+  EXPECT_EQ(stored.progress, 0);
+  EXPECT_EQ(stored.isScene, 0);
+  EXPECT_EQ(stored.penaltyPoints, 7);
+  EXPECT_EQ(stored.minigameInt5844, 11);
+  EXPECT_EQ(stored.minigameInt5840, 12);
+  EXPECT_EQ(stored.minigameFlags[29], 5);
+  EXPECT_EQ(stored.minigameCounters[0], 0);
+  EXPECT_EQ(stored.hintsUsed, 0);
+}
+
+TEST_F(GameScreenTest, UnsupportedProgressStopsTheRestore) {
+  for (int32_t progress : {7, 8, 10}) {
+    EXPECT_DEATH(
+        {
+          ScreenRecord r;
+          r.key = 3;
+          r.isScene = 1;
+          r.progress = progress;
+          GameState::Instance()->StoreScreenRecord(r, true);
+          GameScreen* screen = OpenScene();
+          screen->RestoreSceneState();
+        },
+        testsupport::LogLine("Unsupported screen progress " + std::to_string(progress)));
+  }
+}
+
+TEST_F(GameScreenTest, CompletingPaysTheStarsMarksTheVisitAndGoesToTheOutro) {
+  GameState* state = GameState::Instance();
+  state->SelectReward(10);
+  state->SelectPausal(1);
+  GameScreen* screen = OpenScene();
+  ASSERT_NE(screen, nullptr);
+  screen->RestoreSceneState();
+  const int before = state->GetStars();
+  screen->GetRecord().penaltyPoints = 4;
+  screen->GetCounters().successfulClicks = 6;
+  screen->CompleteScene(true);
+  EXPECT_EQ(screen->GetPhase(), kPhaseOutro);
+  EXPECT_EQ(state->GetStars(), before + 7);
+  EXPECT_EQ(state->Record().finishedVisit, 3u);
+  ScreenRecord stored;
+  ASSERT_TRUE(state->FindSceneRecord(stored, 3));
+  EXPECT_EQ(stored.successfulClicks, 6);
+  EXPECT_EQ(stored.phase, kPhaseOutro);
+}
+
+TEST_F(GameScreenTest, LeavingAfterPlayFinishesTheSceneLeavingDuringPlayKeepsIt) {
+  struct Case {
+    int32_t phase;
+    int32_t progress, storedPhase;
+  } cases[] = {{kPhasePlay, 1, kPhasePlay}, {kPhaseOutro, 9, kPhaseEnd}, {kPhaseReward, 9, kPhaseEnd}};
+  for (const Case& c : cases) {
+    GameScreen* screen = OpenScene();
+    ASSERT_NE(screen, nullptr);
+    screen->RestoreSceneState();
+    screen->GetRecord().progress = 1;
+    screen->SetPhase(c.phase);
+    screen->LeaveToMainLoop(false);
+    ScreenRecord stored;
+    ASSERT_TRUE(GameState::Instance()->FindSceneRecord(stored, 3));
+    EXPECT_EQ(stored.progress, c.progress) << "phase " << c.phase;
+    EXPECT_EQ(stored.phase, c.storedPhase);
+    EXPECT_EQ(stored.dialogueToResume, -1);
+    EXPECT_EQ(wm_->GetModalStack().size(), 1u) << "popped to the main loop";
+    wm_->DestroyAll();
+  }
+}
+
+TEST_F(GameScreenTest, TheScriptBlockRisesOneMilestonePerLeave) {
+  struct Case {
+    unsigned completed;
+    uint32_t seconds, block, expected;
+  } cases[] = {{19, 2700, 0, 0}, {19, 2701, 0, 20}, {20, 0, 0, 20}, {45, 0, 0, 20},
+               {45, 0, 20, 40}, {61, 0, 40, 60}, {61, 0, 60, 60}, {39, 9000, 20, 20}};
+  for (const Case& c : cases) {
+    GameState* state = GameState::Instance();
+    state->Record().Reset();
+    for (unsigned v = 10; v < 10 + c.completed; ++v) state->MarkVisitDone(v);
+    state->Record().playSeconds = c.seconds;
+    state->SetScriptBlock(static_cast<int>(c.block));
+    ASSERT_TRUE(wm_->GetScript()->DoLuaString("main_loop_target_mode = nil"));
+    GameScreen* screen = OpenScene();
+    ASSERT_NE(screen, nullptr);
+    screen->RestoreSceneState();
+    screen->LeaveToMainLoop(false);
+    EXPECT_EQ(state->Record().scriptBlock, c.expected) << c.completed << " scenes, " << c.seconds << " s";
+    const bool raised = c.expected != c.block;
+    ASSERT_TRUE(wm_->GetScript()->DoLuaString("seen = { mode = tostring(main_loop_target_mode) }"));
+    std::unique_ptr<TLuaTable> seen(wm_->GetScript()->GetGlobalTable("seen"));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->GetString("mode"), raised ? "tv_studio" : "nil");
+    wm_->DestroyAll();
+  }
+}
+
+TEST_F(GameScreenTest, TheMapButtonStoresAndLeavesWithoutQuitting) {
+  GameScreen* screen = OpenScene();
+  ASSERT_NE(screen, nullptr);
+  screen->RestoreSceneState();
+  screen->GetCounters().allClicks = 12;
+  screen->GetRecord().progress = 1;
+  screen->SetPhase(kPhasePlay);
+  screen->OnMapButton();
+  ScreenRecord stored;
+  ASSERT_TRUE(GameState::Instance()->FindSceneRecord(stored, 3));
+  EXPECT_EQ(stored.allClicks, 12);
+  EXPECT_EQ(stored.progress, 1);
+  EXPECT_EQ(stored.phase, kPhasePlay);
+  EXPECT_GT(FramesUntilGone(3), 0);
+  EXPECT_EQ(QueuedQuits(), 0);
 }
 
 }  // namespace
