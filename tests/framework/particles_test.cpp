@@ -1,5 +1,7 @@
 // Particle systems: per-system globals, switching emission on and off, the count, data
 // sources and their defaults, load errors, seeded runs and drawing.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #ifdef __SANITIZE_ADDRESS__
 #endif
@@ -424,6 +426,60 @@ TEST(ParticlesDrawTest, ParticlesAreDrawnAtTheirPositionPlusTheOffset) {
   EXPECT_EQ(at(30, 30), 0u);
   drawAndRead(0.0f, &px);
   EXPECT_EQ(at(20, 30), 0u);
+  TPlatform::Shutdown();
+}
+
+// A textured emitter draws its image tinted by the particle's colour, and additive
+// emitters add up where their particles overlap (the sparkles of the effects).
+TEST(ParticlesDrawTest, TexturesAndAdditiveBlendingReachThePixels) {
+  const std::string dir = testsupport::MakeTempDir("particles_draw_tex");
+  TPlatform::Options o;
+  o.headless = true;
+  o.contentDir = dir;
+  o.logFile = dir + "/log.txt";
+  TPlatform* p = TPlatform::Startup(o);
+  const bool display = p && p->SetDisplay(64, 64, false);
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(display);
+  ASSERT_TRUE(testsupport::WriteSolidPng(dir + "/white.png", 0xffffffffu, 16, 16));
+  // A picture whose left half is opaque white and right half transparent.
+  SDL_Surface* halves = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(halves, nullptr);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(halves->pixels) + y * halves->pitch)[x] =
+          x < 8 ? 0xffffffffu : 0u;
+  ASSERT_EQ(IMG_SavePNG(halves, (dir + "/halves.png").c_str()), 0);
+  SDL_FreeSurface(halves);
+  testsupport::WriteFile(
+      dir + "/fx.lua",
+      "particles = 3\n"
+      "emitters = {\n"
+      "  { share = 2 / 3, life = 1000, size = 16, color = { 0.25, 0.25, 0.25 }, blend = 'additive',\n"
+      "    texture = 'white.png', offset = { 0, 0 } },\n"
+      "  { share = 1 / 3, life = 1000, size = 16, color = { 1, 1, 1 }, texture = 'halves.png',\n"
+      "    offset = { 32, 0 } },\n"
+      "}\n");
+  TLuaParticleSystem s;
+  ASSERT_TRUE(s.Init("fx.lua")) << testsupport::ReadFile(dir + "/log.txt");
+  s.Update(0);
+  ASSERT_EQ(s.GetParticleCount(), 3);
+  TRenderer* r = TRenderer::GetInstance();
+  std::vector<uint32_t> px;
+  ASSERT_TRUE(r->BeginDraw(true));
+  r->Clear(TColor(0, 0, 0, 1));
+  s.Draw(TVec3(16, 32, 0));
+  ASSERT_TRUE(r->ReadPixels(TRect(0, 0, 64, 64), &px));
+  r->EndDraw(false);
+  ASSERT_EQ(px.size(), 64u * 64u);
+  auto green = [&](int x, int y) { return int((px[size_t(y) * 64 + size_t(x)] >> 8) & 255); };
+  // Two additive particles of 0.25 over black: 0.5.
+  EXPECT_NEAR(green(16, 32), 128, 3);
+  // The normal one 32 px to the right shows its picture: the left half white, the right
+  // half (transparent) leaves the black background.
+  EXPECT_NEAR(green(44, 32), 255, 1);
+  EXPECT_EQ(green(52, 32), 0);
+  EXPECT_EQ(green(32, 10), 0);
   TPlatform::Shutdown();
 }
 
