@@ -162,6 +162,20 @@ TEST_F(PlatformTest, TasksRunUntilTheyEndOrAreOrphaned) {
   delete victim;
 }
 
+// Headless there is no full screen: the mode asked for is refused and IsFullscreen says
+// what was actually taken.
+TEST_F(PlatformTest, IsFullscreenAnswersTheModeActuallyTaken) {
+  ASSERT_TRUE(platform_->SetDisplay(1024, 768, true));
+  EXPECT_FALSE(platform_->IsFullscreen());
+  EXPECT_EQ(platform_->GetDisplayWidth(), 1024);
+  EXPECT_EQ(platform_->GetDisplayHeight(), 768);
+  EXPECT_FALSE(platform_->SetFullscreen(true));
+  EXPECT_FALSE(platform_->IsFullscreen());
+  EXPECT_TRUE(platform_->SetFullscreen(false));
+  // The mode did not change, so no display-change event is waiting.
+  EXPECT_EQ(Next().mType, uint32_t(TEvent::kIdle));
+}
+
 class PlatformInputTest : public PlatformTest {
  protected:
   void SetUp() override {
