@@ -184,6 +184,34 @@ TEST_F(SoundMixer, TwoTracksPlayAtOnceAndEndOnTheirOwn) {
   EXPECT_EQ(cap.left[88200], 0.0f);
 }
 
+// Many instances of one sound and of several sounds sum sample for sample; each ends on
+// its own and is told once.
+TEST_F(SoundMixer, ManyInstancesAtOnceSumAndEndOnTheirOwn) {
+  WriteWav(Path("dc.wav"), 44100, 1, 44100, Level(0.02f));       // 1 s
+  WriteWav(Path("dc_half.wav"), 44100, 1, 22050, Level(0.05f));  // 0.5 s
+  auto one = TSound::Get("dc.wav"), half = TSound::Get("dc_half.wav");
+  ASSERT_TRUE(one && half);
+  ASSERT_TRUE(manager->SetCaptureFile(Path("many.wav")));
+  std::vector<Recorder> recs(30);
+  std::vector<boost::shared_ptr<TSoundInstance>> insts;
+  for (int i = 0; i < 30; ++i) {
+    insts.push_back(i < 20 ? one->Play(false) : half->Play(false));
+    insts.back()->SetCompleteAction(&recs[size_t(i)], i < 20 ? one : half);
+  }
+  EXPECT_EQ(manager->GetPlayingCount(), 30);
+  RunUntil(1500);
+  EXPECT_EQ(manager->GetPlayingCount(), 0);
+  for (int i = 0; i < 30; ++i)
+    EXPECT_EQ(recs[size_t(i)].times, std::vector<uint32_t>{i < 20 ? 1000u : 500u}) << i;
+  const Capture cap = ReadCapture(Path("many.wav"));
+  ASSERT_GE(cap.Frames(), 44100u + 10);
+  EXPECT_NEAR(cap.left[100], 20 * 0.02f + 10 * 0.05f, 0.002f);   // 0.9
+  EXPECT_NEAR(cap.right[22049], 0.9f, 0.002f);
+  EXPECT_NEAR(cap.left[22050], 20 * 0.02f, 0.002f);             // the short ones ended
+  EXPECT_NEAR(cap.left[44099], 0.4f, 0.002f);
+  EXPECT_EQ(cap.left[44100], 0.0f);
+}
+
 // A cross-fade: one track falls while the other rises, frame by frame from the game side.
 TEST_F(SoundMixer, CrossFadeOfTwoMusicTracks) {
   WriteWav(Path("m1.wav"), 44100, 2, 44100 * 4, Level(0.5f));
