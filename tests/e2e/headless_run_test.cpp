@@ -20,9 +20,11 @@ TEST(HeadlessRun, OpensTwoWindowsInTurnAndQuitsThroughTheScript) {
   const std::string content = testsupport::TestsDir() + "/e2e/two_windows";
   const std::string shot = tmp + "/last.png";
   const std::string log = tmp + "/log.txt";
+  const std::string wav = tmp + "/mix.wav";
   const auto r = RunCommand(testsupport::GameBinary() + " --headless --content " + content +
                                 " --prefs " + tmp + "/prefs --input " + content +
-                                "/input.txt --screenshot " + shot + " --log " + log + " --frames 2000",
+                                "/input.txt --screenshot " + shot + " --log " + log +
+                                " --audio-out " + wav + " --frames 2000",
                             60);
   const std::string text = testsupport::ReadFile(log);
   ASSERT_EQ(r.exitCode, 0) << r.output << text;
@@ -42,13 +44,28 @@ TEST(HeadlessRun, OpensTwoWindowsInTurnAndQuitsThroughTheScript) {
   EXPECT_EQ(png.substr(1, 3), "PNG");
   EXPECT_EQ(BigEndian32(png, 16), 1024u);
   EXPECT_EQ(BigEndian32(png, 20), 768u);
+
+  // --audio-out: a complete 44100 Hz 16-bit stereo WAV of the virtual time that passed
+  // (at least the 600 ms before the second close).
+  const std::string mix = testsupport::ReadFile(wav);
+  ASSERT_GE(mix.size(), 44u);
+  auto le32 = [&](size_t at) {
+    return uint32_t(uint8_t(mix[at])) | uint32_t(uint8_t(mix[at + 1])) << 8 |
+           uint32_t(uint8_t(mix[at + 2])) << 16 | uint32_t(uint8_t(mix[at + 3])) << 24;
+  };
+  EXPECT_EQ(mix.substr(0, 4), "RIFF");
+  EXPECT_EQ(mix.substr(8, 4), "WAVE");
+  EXPECT_EQ(le32(24), 44100u);
+  EXPECT_EQ(le32(4), mix.size() - 8);
+  EXPECT_EQ(le32(40), mix.size() - 44);
+  EXPECT_GE(le32(40), 600u * 441 / 10 * 4);
 }
 
 TEST(HeadlessRun, CommandLineErrorsAndHelp) {
   const auto help = RunCommand(testsupport::GameBinary() + " --help");
   EXPECT_EQ(help.exitCode, 0);
   for (const char* opt : {"--content", "--prefs", "--windowed", "--headless", "--step", "--frames",
-                          "--input", "--screenshot", "--log"})
+                          "--input", "--screenshot", "--audio-out", "--log"})
     EXPECT_NE(help.output.find(opt), std::string::npos) << opt;
   EXPECT_EQ(RunCommand(testsupport::GameBinary() + " --frames").exitCode, 2);
   EXPECT_EQ(RunCommand(testsupport::GameBinary() + " --step 0").exitCode, 2);
