@@ -134,6 +134,35 @@ TEST_F(WindowTest, ClocksBelowTheTopModalStandStill) {
   EXPECT_EQ(scene->GetClock()->GetTime(), 140u);
 }
 
+TEST_F(WindowTest, OnlyTheTopClockRunsInADeepStack) {
+  TModalWindow* a = Push("a");
+  TModalWindow* b = Push("b");
+  TModalWindow* c = Push("c");
+  fw::TimeSource::Advance(100);
+  EXPECT_EQ(a->GetClock()->GetTime(), 0u);
+  EXPECT_EQ(b->GetClock()->GetTime(), 0u);
+  EXPECT_EQ(c->GetClock()->GetTime(), 100u);
+  wm_->PopModal(c);
+  fw::TimeSource::Advance(10);
+  EXPECT_EQ(a->GetClock()->GetTime(), 0u);
+  EXPECT_EQ(b->GetClock()->GetTime(), 10u);
+  // Two more above b, popped together with b: a runs again, once.
+  Push("d");
+  Push("e");
+  wm_->PopModal(b);
+  wm_->CollectClosed();
+  fw::TimeSource::Advance(20);
+  EXPECT_EQ(a->GetClock()->GetTime(), 20u);
+  EXPECT_FALSE(a->GetClock()->IsSuspended());
+  // A new window over it holds it again; popping that releases it.
+  TModalWindow* f = Push("f");
+  fw::TimeSource::Advance(5);
+  EXPECT_EQ(a->GetClock()->GetTime(), 20u);
+  wm_->PopModal(f);
+  fw::TimeSource::Advance(5);
+  EXPECT_EQ(a->GetClock()->GetTime(), 25u);
+}
+
 TEST_F(WindowTest, InputReachesOnlyTheTopModalWindow) {
   Push("lower");
   Push("upper", ", children = { { type = 'Probe', name = 'pass', x = 100, y = 100, w = 50, h = 50 } }");
