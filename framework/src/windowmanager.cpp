@@ -96,16 +96,23 @@ TWindow* TWindowManager::CreateWindowFromStyle(TLuaTable* style, TWindow* parent
   return w;
 }
 
-TModalWindow* TWindowManager::PushModal(TLuaTable* style) {
+TModalWindow* TWindowManager::OpenModalWindow(const std::string& name) {
   TModalWindow* previous = GetTopModalWindow();
-  const bool isModal = style->GetString("type", "TModalWindow") == "TModalWindow";
   TModalWindow* modal = new TModalWindow();
   gLive.insert(modal);
+  modal->SetName(name);
   modal->SetWindowSize(mRoot->GetWindowRect().GetWidth(), mRoot->GetWindowRect().GetHeight());
   mRoot->AddChild(modal);
   mModals.push_back(modal);
+  // The window below holds its time while this one is on top.
   if (previous) previous->GetClock()->Suspend();
   modal->GetClock()->Start();
+  return modal;
+}
+
+TModalWindow* TWindowManager::PushModal(TLuaTable* style) {
+  const bool isModal = style->GetString("type", "TModalWindow") == "TModalWindow";
+  TModalWindow* modal = OpenModalWindow("");
   if (isModal) {
     style->Push();
     TWindowStyle ws(new TLuaTable(style->GetState(), -1));
@@ -166,15 +173,7 @@ TDialog* TWindowManager::DisplayDialog(const std::string& script, const std::str
   if (!loaded) return nullptr;
   TLuaTable& style = *loaded;
 
-  TModalWindow* previous = GetTopModalWindow();
-  TModalWindow* modal = new TModalWindow();
-  gLive.insert(modal);
-  modal->SetName(name);
-  modal->SetWindowSize(mRoot->GetWindowRect().GetWidth(), mRoot->GetWindowRect().GetHeight());
-  mRoot->AddChild(modal);
-  mModals.push_back(modal);
-  if (previous) previous->GetClock()->Suspend();
-  modal->GetClock()->Start();
+  TModalWindow* modal = OpenModalWindow(name);
 
   // The dialog frame holds the dialog's body; its rectangle is the dialog's.
   TDialog* dialog = nullptr;

@@ -89,6 +89,8 @@ class TWindowManager {
   // arguments); a new table, or null with a log line.
   TLuaTable* RunStyleScript(const std::string& path, const std::string* text1,
                             const std::string* text2);
+  // A new, empty full-screen modal window on top of the stack.
+  TModalWindow* OpenModalWindow(const std::string& name);
   void PopFrom(size_t index);
   void DrawWindow(TWindow* w);
   TWindow* HitTest(TWindow* w, const TPoint& screen);
