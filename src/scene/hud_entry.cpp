@@ -179,6 +179,12 @@ void HudEntryList::Clear() {
   mEntries.clear();
 }
 
+void HudEntryList::CheckCount(size_t count) {
+  if (count > kMaxEntries)
+    FatalError("%u HUD entries asked for, the HUD holds only %u", unsigned(count),
+               unsigned(kMaxEntries));
+}
+
 void HudEntryList::Layout(bool flag) {
   if (mLayout) mLayout(flag);
 }
@@ -188,7 +194,8 @@ std::pair<int, int> HudEntryList::Build(const std::vector<ManipulableItemBase*>&
   Select(nullptr);
   size_t enabled = 0;
   for (ManipulableItemBase* element : elements)
-    if (element->IsEnabled()) ++enabled;
+    if (element->GetEnabledFlag()) ++enabled;
+  CheckCount(enabled);
   Clear();
   for (size_t i = 0; i < enabled; ++i) mEntries.push_back(new HudEntry());
 
@@ -196,7 +203,7 @@ std::pair<int, int> HudEntryList::Build(const std::vector<ManipulableItemBase*>&
   int r = 0;
   size_t next = 0;
   for (ManipulableItemBase* element : elements) {
-    if (element->IsEnabled() && next < mEntries.size()) {
+    if (element->GetEnabledFlag() && next < mEntries.size()) {
       mEntries[next++]->SetItem(element);
       if (range.first < 0) range.first = r;
     }
@@ -212,9 +219,13 @@ void HudEntryList::BuildForRange(int first, int count, const std::vector<Manipul
   Select(nullptr);
   mRange = std::make_pair(first, count);
   Clear();
+  std::vector<ManipulableItem*> shown;
   for (int i = std::max(0, first); i < first + count && i < int(items.size()); ++i) {
     ManipulableItem* item = items[size_t(i)];
-    if (item == nullptr || !item->NeedsHudEntry()) continue;
+    if (item != nullptr && item->NeedsHudEntry()) shown.push_back(item);
+  }
+  CheckCount(shown.size());
+  for (ManipulableItem* item : shown) {
     HudEntry* entry = new HudEntry();
     mEntries.push_back(entry);
     entry->SetItem(item);

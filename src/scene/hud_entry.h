@@ -109,6 +109,9 @@ class HudEntryList {
   using SelectionHook = std::function<void()>;
   using LayoutHook = std::function<void(bool flag)>;
 
+  // The HUD lays out and remembers the done lines of at most this many entries.
+  static constexpr size_t kMaxEntries = 64;
+
   HudEntryList() = default;
   HudEntryList(const HudEntryList&) = delete;
   HudEntryList& operator=(const HudEntryList&) = delete;
@@ -117,9 +120,10 @@ class HudEntryList {
   void SetSelectionHook(SelectionHook hook) { mOnSelected = std::move(hook); }
   void SetLayoutHook(LayoutHook hook) { mLayout = std::move(hook); }
 
-  // One entry for each enabled element (items, or collections as one), linked both ways;
-  // answers the running item indices {first, last} of the enabled ones (first is -1 when
-  // none is enabled). Deselects first and lays the entries out afterwards.
+  // One entry for each enabled element (its enabled flag; items, or collections as one),
+  // linked both ways; answers the running item indices {first, last} of the enabled ones
+  // (first is -1 when none is enabled). Deselects first and lays the entries out
+  // afterwards. More than kMaxEntries entries stop the program.
   std::pair<int, int> Build(const std::vector<ManipulableItemBase*>& elements, bool flag);
   // One entry for each item first .. first + count - 1 that needs one.
   void BuildForRange(int first, int count, const std::vector<ManipulableItem*>& items, bool flag);
@@ -135,6 +139,7 @@ class HudEntryList {
 
  private:
   void Layout(bool flag);
+  static void CheckCount(size_t count);
 
   std::vector<HudEntry*> mEntries;  // owned
   HudEntry* mSelected = nullptr;

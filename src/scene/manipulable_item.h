@@ -67,6 +67,8 @@ class ManipulableItemBase {
   void SetHudEntry(HudEntry* entry);
   // The entry linked to this very object (not to its parent).
   HudEntry* GetOwnHudEntry() const { return mHudEntry; }
+  // The flag as last set (or, for a vector, as last computed by IsEnabled).
+  bool GetEnabledFlag() const { return mEnabled; }
   ManipulableItemVector* GetParent() const { return mParent; }
   void SetParent(ManipulableItemVector* parent) { mParent = parent; }
   bool IsDone() const { return mDone; }
@@ -202,8 +204,6 @@ class ManipulableItemVector : public ManipulableItemBase, public std::vector<Man
   void SetSlotIndex(int index) { mSlotIndex = index; }
   int GetValue(int i) const { return mValues[i]; }
   void SetValue(int i, int value) { mValues[i] = value; }
-  // The own flag, as last set or computed.
-  bool GetEnabledFlag() const { return mEnabled; }
 
   // Writes the items' states and enabled flags into the vector's slot of the record, then
   // hands the record to the game state without saving. A slot or an item count beyond

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../toolkit/item_test_util.h"
+#include "fw/prefs.h"
 #include "fw/stringtable.h"
 #include "fw/text.h"
 #include "fw/time.h"
@@ -18,6 +19,8 @@
 #include "scene/scene_indices.h"
 #include "shell/constants.h"
 #include "shell/progress_record.h"
+#include "shell/game_state.h"
+#include "shell/settings.h"
 #include "shell/sound_manager.h"
 #include "test_support.h"
 #include "toolkit/effect_list.h"
@@ -398,6 +401,36 @@ TEST_F(ManipulableItemTest, AVectorStoresThreeStateBitsAndTheEnabledFlagOfEachIt
   EXPECT_EQ("Shells x1", line.GetText());
 }
 
+TEST_F(ManipulableItemTest, SavingAVectorHandsTheRecordToTheGameStateWithoutWritingIt) {
+  testsupport::WriteFile(ContentPath("map_menu/visits_new.lua"),
+                         "return { { screen = 'pond', visit_id = 3, description = 'd' } }");
+  testsupport::WriteFile(ContentPath("map_menu/minigames.lua"), "return {}");
+  ASSERT_TRUE(Settings::Initialize());
+  GameState::Initialize();
+  TPrefs& prefs = Settings::GetInstance()->Prefs();
+  const int user = Settings::GetInstance()->GetCurrentUser();
+  std::vector<uint8_t> before(kProgressRecordSize), after(kProgressRecordSize);
+  ASSERT_EQ(0u, prefs.GetBinary(kProgressRecordKey, before.data(), uint32_t(before.size()), user));
+
+  std::unique_ptr<ScreenRecord> record(new ScreenRecord());
+  record->key = 3;
+  record->isScene = 1;
+  record->SetName("pond");
+  ManipulableItemVector v(1, "");
+  v.AddItem(Plain(kItemFound));
+  v.AddItem(Plain(kItemToFind));
+  v.SaveState(*record);
+  std::unique_ptr<ScreenRecord> stored(new ScreenRecord());
+  ASSERT_TRUE(GameState::Instance()->FindSceneRecord(*stored, 3));
+  EXPECT_EQ(0x3ull, stored->itemVectors[0].masks[0]);
+  EXPECT_EQ(0x1ull, stored->itemVectors[0].masks[1]);
+  EXPECT_EQ(0x3ull, stored->itemVectors[0].masks[3]);
+  ASSERT_EQ(0u, prefs.GetBinary(kProgressRecordKey, after.data(), uint32_t(after.size()), user));
+  EXPECT_TRUE(before == after);
+  GameState::Deinitialize();
+  Settings::Destroy();
+}
+
 TEST_F(ManipulableItemTest, AVectorBeyondTheRecordsRoomStopsTheProgram) {
   std::unique_ptr<ScreenRecord> record(new ScreenRecord());
   ManipulableItemVector far(1, "far");
@@ -534,6 +567,9 @@ TEST_F(ManipulableItemTest, BuildingGivesEnabledElementsAnEntryAndAnswersTheirIt
   for (int i = 0; i < 2; ++i) off.AddItem(Plain(kItemToFind));
   for (int i = 0; i < 3; ++i) shells.AddItem(Plain(kItemToFind));
   off.SetEnabled(false);
+  // A new vector counts as disabled until its group puts it in play.
+  EXPECT_FALSE(shells.GetEnabledFlag());
+  EXPECT_EQ(3, shells.SetEnabled(true));
   ManipulableItem* hat = Plain(kItemToFind, "zoo_hat");
   ManipulableItem* gone = Plain(kItemToFind);
   gone->SetEnabled(false);
@@ -582,6 +618,21 @@ TEST_F(ManipulableItemTest, BuildingForARangeSkipsItemsWithoutAHudLine) {
   list.BuildForRange(4, 10, items, false);  // the range is cut at the end of the items
   ASSERT_EQ(2u, list.size());
   EXPECT_EQ(items[5], list[1]->GetItem());
+}
+
+TEST_F(ManipulableItemTest, MoreEntriesThanTheHudHoldsStopTheProgram) {
+  std::vector<ManipulableItem*> items;
+  std::vector<ManipulableItemBase*> elements;
+  for (int i = 0; i < 65; ++i) {
+    items.push_back(Plain(kItemToFind));
+    elements.push_back(items.back());
+  }
+  HudEntryList list;
+  list.BuildForRange(1, 64, items, false);
+  EXPECT_EQ(64u, list.size());
+  EXPECT_DEATH(list.BuildForRange(0, 65, items, false),
+               LogLine("65 HUD entries asked for, the HUD holds only 64"));
+  EXPECT_DEATH(list.Build(elements, false), LogLine("65 HUD entries asked for, the HUD holds only 64"));
 }
 
 // ---- the pick-up flight ------------------------------------------------------------------------
