@@ -26,6 +26,7 @@
 #include "toolkit/callback.h"
 #include "toolkit/item_button.h"
 #include "toolkit/sequencer.h"
+#include "toolkit/visual_item_set.h"
 
 class TTextGraphic;
 class TTexture;
@@ -91,6 +92,9 @@ class GameScreen : public EscapeHandler {
   virtual bool UsesSceneHud();
   // A sequencer of the named list has finished.
   virtual void OnSequencerEnd(const std::string& name);
+  // The avatar set of the player's rank ("avatars_pr_avatarrank%u"); its position
+  // animation's sequencer becomes the avatar rank sequencer (the previous one paused).
+  virtual void LoadAvatar();
   virtual void ReleaseBlurTextures();
   // The picture of the help overlay, owned by the caller; null for none.
   virtual Image* CreateHelpImage();
@@ -131,7 +135,23 @@ class GameScreen : public EscapeHandler {
   // The HUD map button.
   void OnMapButton();
 
+  // ---- loading -------------------------------------------------------------------------------
+  // One frame of the loading screen, drawn at once: the loading picture centred on the
+  // window and the bar picture at x = progress x 512 (progress runs from 0.1 to 2.0),
+  // 200 pixels below the centre. Nothing when no frame can be drawn now.
+  void DrawLoadingProgress(float progress);
+  // The optional "action_sounds" of a "sound" table (null: nothing) go to the scene's
+  // sound database.
+  void ReadActionSounds(const TLuaTable* sound);
+  // The HUD help button: plays "button_click_book" and opens the help overlay, which the
+  // frame fades in from alpha 0.
+  void OpenHelpOverlay();
+
   // ---- the global-items library shared by the scene screens ------------------------------------
+  // The style's table `tableKey` (none: no library) becomes the library, with the image
+  // directory of the style's string `directoryKey`.
+  static void SetGlobalItemsTable(const TWindowStyle& style, const char* tableKey,
+                                  const char* directoryKey);
   // Takes `table` (owned from now on, null for none) as the reference library of item
   // tables with its image directory; the previous one is deleted.
   static void AdoptGlobalItems(TLuaTable* table, const std::string& directory);
@@ -177,6 +197,11 @@ class GameScreen : public EscapeHandler {
   void SetFrameRequester(TWindow* window) { mFrameRequester = window; }
   const std::string& GetFadeTarget() const { return mFadeTarget; }
   bool IsFadePending() const { return mFadePending; }
+
+  bool IsHelpOpen() const { return mHelpOpen; }
+  float GetHelpAlpha() const { return mHelpAlpha; }
+  // Whether Init took the lighter global items (a slow machine).
+  bool UsesLightGlobalItems() const { return mLightGlobalItems; }
 
   // The counters the record mirrors.
   struct Counters {
@@ -293,7 +318,23 @@ class GameScreen : public EscapeHandler {
   // the list page size of collection lists
   uint32_t mListPageSize = 8;
 
+  // sets collected by Init: the statistic screen's ("statistic_screen_*", disabled until
+  // the statistics), the scene's own (named after the screen) and the other scene sets
+  VisualItemSetList mStatisticSets;
+  VisualItemSetList mSceneSets;
+  VisualItemSetList mNonSceneSets;
+  // set when the fade-in black-out of Init has ended
+  bool mFirstFrame = false;
+  bool mLightGlobalItems = false;
+
+  // loading screen pictures, held only while Init runs
+  std::unique_ptr<Image> mLoadingScreen;
+  std::unique_ptr<Image> mLoadingBar;
+
  private:
+  // The HUD icon of the gameplay mode, from the icon catalogue.
+  void LoadGameplayIcon(int mode);
+
   uint32_t mLastLogTime = 0;
 };
 

@@ -20,7 +20,9 @@
 #include "shell/sound_manager.h"
 #include "shell/startup_functions.h"
 #include "shell/window_types.h"
+#include "sample_scene.h"
 #include "test_support.h"
+#include "toolkit/font_manager.h"
 #include "toolkit/install.h"
 
 namespace morvanto {
@@ -73,6 +75,7 @@ class GameScreenTest : public ::testing::Test {
     exitRequested = mapMenuAlive = gameScreenAlive = false;
     ResetSceneIndices();
     dir_ = testsupport::MakeTempDir("game-screen");
+    scenetest::WriteSampleScene(dir_);
     testsupport::WriteFile(dir_ + "/map_menu/visits_new.lua",
                            "local t = {} for i = 1, 70 do t[i] = { screen = (i == 3 and 'pond' or 's' .. (i % 20)),"
                            " visit_id = i, description = 'd' } end return t");
@@ -99,6 +102,7 @@ class GameScreenTest : public ::testing::Test {
   }
   void TearDown() override {
     wm_->DestroyAll();
+    FontManager::Destroy();
     GameState::Deinitialize();
     Settings::Destroy();
     ExtendedSoundManager::Destroy();
@@ -114,7 +118,8 @@ class GameScreenTest : public ::testing::Test {
     wm_->PushModal(bottom);
     delete bottom;
     const std::string lua = "sc = { type = 'GameScreen', name = 'game_screen_window', modal_name = 'scene',"
-                            " w = 1024, h = 768, screen_name = 'pond', screen_id = 3 " + extra + " }";
+                            " w = 1024, h = 768, screen_name = 'pond', screen_id = 3, " +
+                            scenetest::SampleSceneKeys() + extra + " }";
     EXPECT_TRUE(wm_->GetScript()->DoLuaString(lua.c_str()));
     TLuaTable* style = wm_->GetScript()->GetGlobalTable("sc");
     TModalWindow* modal = wm_->PushModal(style);
@@ -393,6 +398,7 @@ TEST_F(GameScreenTest, ReenteringACompletedSceneStartsFreshInItsSceneSlot) {
 
 TEST_F(GameScreenTest, AFreshKufrKeepsItsCarriedOverFields) {
   GameState::Instance()->SelectGameplay(8);
+  GameState::Instance()->SelectVisitId(1);
   ScreenRecord r;
   r.key = 1;
   r.isScene = 0;

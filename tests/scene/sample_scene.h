@@ -1,0 +1,103 @@
+// A small scene for the scene screen's tests: the pictures it needs in a content folder
+// and the keys of its window style ("pond", visit 3). It has what every scene must have
+// (the avatar with its movements, the HUD buttons, star icons and tip bubble, the loading
+// and help pictures), a sky, a blurred copy of the scene, a statistic set, a default HUD
+// set, two global-item libraries, cursors with two families and a scene sound group.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "test_support.h"
+
+namespace scenetest {
+
+// Colours of the loading pictures, so that a frame shows which was drawn where.
+constexpr uint32_t kLoadingScreenColour = 0xFF2040A0;
+constexpr uint32_t kLoadingBarColour = 0xFFE02010;
+constexpr int kLoadingScreenW = 200, kLoadingScreenH = 100;
+constexpr int kLoadingBarW = 16, kLoadingBarH = 16;
+
+inline void WriteSampleScene(const std::string& dir) {
+  using testsupport::WriteSolidPng;
+  WriteSolidPng(dir + "/images/loading_screen.png", kLoadingScreenColour, kLoadingScreenW,
+                kLoadingScreenH);
+  WriteSolidPng(dir + "/images/loading_progress.png", kLoadingBarColour, kLoadingBarW,
+                kLoadingBarH);
+  WriteSolidPng(dir + "/images/help_screen_game.png", 0xFF808080, 32, 32);
+  WriteSolidPng(dir + "/images/help_screen_kufr.png", 0xFF808080, 32, 32);
+  for (const char* name : {"bg", "sky", "blurred", "reed"})
+    WriteSolidPng(dir + "/scenes/pond/" + name + ".png", 0xFF30A030, 64, 32);
+  for (const char* name : {"char1", "char2", "rank1", "rank2", "rank3"})
+    WriteSolidPng(dir + "/avatars/" + std::string(name) + ".png", 0xFFA0A000, 16, 16);
+  // The scene's own HUD pictures lie in its directory, the common ones apart.
+  for (const char* name : {"help", "help_mo", "map", "map_mo", "stars", "sad", "tip", "arrow"})
+    WriteSolidPng(dir + "/scenes/pond/" + std::string(name) + ".png", 0xFF202020, 16, 16);
+  for (const char* name : {"band", "trash"})
+    WriteSolidPng(dir + "/hud/" + std::string(name) + ".png", 0xFF202020, 16, 16);
+  WriteSolidPng(dir + "/stat/blue.png", 0xFF0000FF, 16, 16);
+  WriteSolidPng(dir + "/effects/puff.png", 0xFFFFFFFF, 8, 8);
+  WriteSolidPng(dir + "/global/cat.png", 0xFF00FF00, 32, 32);
+  WriteSolidPng(dir + "/global_fake/cat.png", 0xFF00FF00, 8, 8);
+  for (const char* name : {"dot", "arrow", "hand"})
+    WriteSolidPng(dir + "/cursors/" + std::string(name) + ".png", 0xFFFFFFFF, 4, 4);
+}
+
+// The keys of the pond scene's style after its name and id.
+inline std::string SampleSceneKeys() {
+  return R"(
+    screen_directory = 'scenes/pond/', common_hud_directory = 'hud/',
+    effects_directory = 'effects/', avatar_items_directory = 'avatars/',
+    cursor_items_directory = 'cursors/', stat_directory = 'stat/',
+    global_items_directory = 'global/',
+    global_items = { { name = 'lib_cat', image = { image = 'cat.png' } } },
+    fake_global_items_directory = 'global_fake/',
+    fake_global_items = { { name = 'lib_cat', image = { image = 'cat.png' } } },
+    effects_items = { { name = 'effects_pr_puff', image = { image = 'puff.png', x = 400, y = 300 } } },
+    avatar_items = {
+      { name = 'avatars_pr_character1', image = { image = 'char1.png' } },
+      { name = 'avatars_pr_character2', image = { image = 'char2.png' } },
+      { name = 'avatars_pr_avatarrank1', image = { image = 'rank1.png' } },
+      { name = 'avatars_pr_avatarrank2', image = { image = 'rank2.png' } },
+      { name = 'avatars_pr_avatarrank3', image = { image = 'rank3.png' } } },
+    avatar_items_animations = {
+      { name = 'avatars_pr_character1', type = 'position', animation_duration = 1000, one_shot = true,
+        { time = 0, x = 0, y = 0 }, { time = 1000, x = 0, y = -40 } },
+      { name = 'avatars_pr_character2', type = 'position', animation_duration = 1000, one_shot = true,
+        { time = 0, x = 0, y = 0 }, { time = 1000, x = 0, y = -40 } },
+      { name = 'avatars_pr_avatarrank1', type = 'position', animation_duration = 800, one_shot = true,
+        { time = 0, x = 0, y = 0 }, { time = 800, x = 20, y = 0 } },
+      { name = 'avatars_pr_avatarrank2', type = 'position', animation_duration = 800, one_shot = true,
+        { time = 0, x = 0, y = 0 }, { time = 800, x = 20, y = 0 } } },
+    scene_items = {
+      { name = 'pond_bg', image = { image = 'bg.png', x = 0, y = 100 } },
+      { name = 'pond_rf_sky', image = { image = 'sky.png' } },
+      { name = 'pond_pr_blurred', image = { image = 'blurred.png' } },
+      { name = 'reeds', image = { image = 'reed.png', x = 10, y = 200 } },
+      { reference = 'cat', name = 'pond_cat', x = 300, y = 300 } },
+    statistic_screen_items = { { name = 'statistic_screen_pr_bluebg', image = { image = 'blue.png' } } },
+    common_hud_items = {
+      { name = 'hud_pr_band', image = { image = 'band.png', y = 685 } },
+      { name = 'hud_pr_defaulttrash', image = { image = 'trash.png', y = 700 } } },
+    hud_items = {
+      { name = 'hud_pr_buttonhelpna', image = { image = 'help.png', x = 10, y = 700 } },
+      { name = 'hud_pr_buttonhelpmo', image = { image = 'help_mo.png', x = 10, y = 700 } },
+      { name = 'hud_pr_buttonmapna', image = { image = 'map.png', x = 40, y = 700 } },
+      { name = 'hud_pr_buttonmapmo', image = { image = 'map_mo.png', x = 40, y = 700 } },
+      { name = 'hud_pr_iconstars', selectable = false, image = { image = 'stars.png', x = 240, y = 715 } },
+      { name = 'hud_pr_iconstarssad', image = { image = 'sad.png', x = 240, y = 715 } },
+      { name = 'hud_ef_tip', image = { image = 'tip.png', x = 500, y = 600 } },
+      { name = 'hud_ef_tiparrow', image = { image = 'arrow.png', x = 520, y = 650 } } },
+    cursor_items = {
+      { name = 'cursor_hotspot', image = { image = 'dot.png', x = 1, y = 1 } },
+      { name = 'cursor_arrow', image = { image = 'arrow.png' } },
+      { name = 'cursor_hand', image = { image = 'hand.png' } } },
+    cursors = {
+      { family_name = 'default', hotspot = 'cursor_hotspot',
+        { class_name = 'default', set_name = 'cursor_arrow' } },
+      { family_name = 'improper_sill', { class_name = 'default', set_name = 'cursor_hand' } } },
+    sound = { music = {}, action_sounds = { splash = {} } }
+  )";
+}
+
+}  // namespace scenetest
