@@ -92,6 +92,7 @@ GameScreen::GameScreen()
   mSystemCursorShown = true;
   mBackToMainLoop = true;
   mListPageSize = 8;
+  mHudEntries.SetSelectionHook([this] { OnHudEntrySelected(); });
   ++gLiveScreens;
   gameScreenAlive = true;
   if (TPlatform* platform = TPlatform::GetInstance()) platform->ShowCursor(true);
@@ -102,6 +103,7 @@ GameScreen::~GameScreen() {
   GameScreen::ReleaseBlurTextures();
   mEffects.reset();
   ResetSceneIndices();
+  mHudEntries.Clear();
 
   // Sequencers, animations and callbacks the screen holds. A named sequencer may be held
   // elsewhere too: it must not report to a screen that is gone.
@@ -126,6 +128,8 @@ GameScreen::~GameScreen() {
   mActiveMiniGame = nullptr;
   for (MiniGame* game : mMiniGames) delete game;
   mMiniGames.clear();
+  // The items point into the managers' sets: they go before the managers do.
+  ManipulableItem::DestroyAll();
   mParallax.reset();
   mAmbientSounds.reset();
   mHelpImage.reset();
@@ -747,6 +751,34 @@ void GameScreen::FadeOutTo(const std::string& windowName) {
 void GameScreen::OnMapButton() {
   StoreSceneState(true);
   LeaveToMainLoop(false);
+}
+
+// ---------------------------------------------------------------------------------------
+// The HUD's to-find list
+
+std::pair<int, int> GameScreen::BuildHudEntries(const std::vector<ManipulableItemBase*>& elements,
+                                                bool flag) {
+  return mHudEntries.Build(elements, flag);
+}
+
+void GameScreen::BuildHudEntriesForRange(int first, int count,
+                                         const std::vector<ManipulableItem*>& items, bool flag) {
+  mHudEntries.BuildForRange(first, count, items, flag);
+}
+
+void GameScreen::ClearHudEntries() { mHudEntries.Clear(); }
+
+void GameScreen::SelectHudEntry(HudEntry* entry) { mHudEntries.Select(entry); }
+
+SimplePick* GameScreen::PlayPickupFlight(VisualItemSet* set, int targetX, int targetY,
+                                         const std::string& text) {
+  if (!mEffects) return nullptr;
+  return morvanto::PlayPickupFlight(*mEffects, set, targetX, targetY, text);
+}
+
+SimplePick* GameScreen::PlayItemPickupFlight(const ManipulableItem* item) {
+  if (!mEffects) return nullptr;
+  return morvanto::PlayItemPickupFlight(*mEffects, item);
 }
 
 // ---------------------------------------------------------------------------------------

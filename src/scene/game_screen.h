@@ -20,6 +20,8 @@
 
 #include "fw/time.h"
 #include "fw/types.h"
+#include "scene/hud_entry.h"
+#include "scene/manipulable_item.h"
 #include "shell/escape_handler.h"
 #include "shell/progress_record.h"
 #include "shell/sound_database.h"
@@ -38,6 +40,7 @@ class EffectList;
 class ExtendedSoundInstance;
 class Image;
 class ParalaxLayerVector;
+class SimplePick;
 class VisualItemManager;
 class VisualItemSet;
 
@@ -63,6 +66,11 @@ class GameScreen : public EscapeHandler {
  public:
   class MiniGame;
   class OnBookSequncerEnd;
+  // The scene's items and HUD lines, under the names the gameplay code uses.
+  using ManipulableItemBase = morvanto::ManipulableItemBase;
+  using ManipulableItem = morvanto::ManipulableItem;
+  using ManipulableItemVector = morvanto::ManipulableItemVector;
+  using HudEntry = morvanto::HudEntry;
 
   // The statement that posts the platform's quit from the script.
   static constexpr const char* kQuitStatement =
@@ -158,6 +166,27 @@ class GameScreen : public EscapeHandler {
   static void ReleaseGlobalItems();
   static const TLuaTable* GetGlobalItems();
   static const std::string& GetGlobalItemsDirectory();
+
+  // ---- the HUD's to-find list ---------------------------------------------------------------
+  // One entry for each enabled element of a group (its items, or a collection as one
+  // element), linked both ways; answers the running item indices {first, last} of the
+  // enabled elements. The selection is dropped first.
+  std::pair<int, int> BuildHudEntries(const std::vector<ManipulableItemBase*>& elements, bool flag);
+  // One entry for each item first .. first + count - 1 that needs a line of its own.
+  void BuildHudEntriesForRange(int first, int count, const std::vector<ManipulableItem*>& items,
+                               bool flag);
+  // Deletes every entry (their items are unlinked).
+  void ClearHudEntries();
+  // Makes the entry (null: none) the selected one and tells OnHudEntrySelected.
+  void SelectHudEntry(HudEntry* entry);
+  HudEntry* GetSelectedHudEntry() const { return mHudEntries.GetSelected(); }
+  const HudEntryList& GetHudEntries() const { return mHudEntries; }
+  // The flight of a found set to the HUD (to the target, with the text) on the scene's
+  // effect list; nothing for a null set or before the scene is loaded.
+  SimplePick* PlayPickupFlight(VisualItemSet* set, int targetX, int targetY,
+                               const std::string& text);
+  // The same for an item, towards its HUD entry.
+  SimplePick* PlayItemPickupFlight(const ManipulableItem* item);
 
   // ---- helpers -------------------------------------------------------------------------------
   boost::shared_ptr<Callback> MakeCallback(void (GameScreen::*method)());
@@ -272,6 +301,7 @@ class GameScreen : public EscapeHandler {
   boost::shared_ptr<TTexture> mBlurSmall;
 
   // gameplay
+  HudEntryList mHudEntries;
   std::vector<MiniGame*> mMiniGames;  // owned
   MiniGame* mActiveMiniGame = nullptr;
   bool mSelectWhileHolding = true;

@@ -1,0 +1,273 @@
+// The scene's HUD to-find list and its gameplay object, in a loaded scene: the entries
+// the screen builds for its items, the selection it reports, the pick-up flight on its
+// effect list, the items and entries it tears down; and which gameplay object the scene
+// activates while it loads. The pond sample scene on a headless platform, virtual time.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fw/platform.h"
+#include "fw/prefs.h"
+#include "fw/windowmanager.h"
+#include "scene/game_screen.h"
+#include "scene/hud_entry.h"
+#include "scene/install.h"
+#include "scene/manipulable_item.h"
+#include "scene/minigame.h"
+#include "scene/scene_indices.h"
+#include "shell/event_loop.h"
+#include "shell/game_state.h"
+#include "shell/settings.h"
+#include "shell/sound_manager.h"
+#include "shell/startup_functions.h"
+#include "shell/window_types.h"
+#include "sample_scene.h"
+#include "test_support.h"
+#include "toolkit/effect_list.h"
+#include "toolkit/font_manager.h"
+#include "toolkit/install.h"
+#include "toolkit/movement_effects.h"
+#include "toolkit/visual_item_manager.h"
+#include "toolkit/visual_item_set.h"
+
+namespace morvanto {
+
+std::vector<std::string> gMissionLog;
+
+// A gameplay object that tells what the scene did with it.
+class MissionProbeGame : public GameScreen::MiniGame {
+ public:
+  MissionProbeGame(GameScreen* s, const std::string& tag, const std::string& name = "test")
+      : MiniGame(s, &s->GetRecord(), name), mTag(tag) {}
+  bool OnClick(const TPoint&, VisualItemSet*) override { return false; }
+  void RestoreState() override { gMissionLog.push_back(mTag + ":restore"); }
+  void SaveState(bool) override {}
+  void Animate() override {}
+  void Activate(bool first) override {
+    gMissionLog.push_back(mTag + ":activate" + (first ? "1" : "0"));
+    active = true;
+  }
+  bool IsActive() override { return active; }
+  void SolveAll() override {}
+  void SetCompleted(bool completed) { mCompleted = completed; }
+  bool active = false;
+
+ private:
+  std::string mTag;
+};
+
+// A scene that counts the selections it is told of and, while it loads its own items,
+// adds the gameplay objects a test asks for.
+class MissionProbe : public GameScreen {
+  FW_DECLARE_WINDOW(MissionProbe)
+ public:
+  void OnHudEntrySelected() override {
+    ++sSelections;
+    sSelectedAtCall = GetSelectedHudEntry();
+  }
+  void LoadSceneSpecific(TWindowStyle&) override {
+    for (const std::string& tag : sGamesToAdd) {
+      auto* game = new MissionProbeGame(this, tag);
+      game->active = tag.find("resumed") != std::string::npos;
+      AddMiniGame(game);
+    }
+  }
+  static int sSelections;
+  static HudEntry* sSelectedAtCall;
+  static std::vector<std::string> sGamesToAdd;
+};
+FW_DEFINE_WINDOW(MissionProbe, GameScreen)
+int MissionProbe::sSelections = 0;
+GameScreen::HudEntry* MissionProbe::sSelectedAtCall = nullptr;
+std::vector<std::string> MissionProbe::sGamesToAdd;
+
+namespace {
+
+class SceneHudMissionTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+
+  void SetUp() override {
+    gMissionLog.clear();
+    MissionProbe::sSelections = 0;
+    MissionProbe::sSelectedAtCall = nullptr;
+    MissionProbe::sGamesToAdd.clear();
+    exitRequested = mapMenuAlive = gameScreenAlive = false;
+    ResetSceneIndices();
+    dir_ = testsupport::MakeTempDir("scene-hud-mission");
+    scenetest::WriteSampleScene(dir_);
+    testsupport::WriteFile(dir_ + "/map_menu/visits_new.lua",
+                           "local t = {} for i = 1, 10 do t[i] = { screen = (i == 3 and 'pond' or 's' .. i),"
+                           " visit_id = i, description = 'd' } end return t");
+    testsupport::WriteFile(dir_ + "/map_menu/minigames.lua",
+                           "return { { name = 'kufr', index = 1, display_name = 'k' } }");
+    TPlatform::Options o;
+    o.headless = true;
+    o.contentDir = dir_;
+    o.prefsDir = dir_ + "/prefs";
+    o.stepMs = 16;
+    platform_ = TPlatform::Startup(o);
+    ASSERT_TRUE(platform_);
+    fw::SetPrefsFolder(dir_ + "/prefs");
+    wm_ = platform_->GetWindowManager();
+    InstallToolkit();
+    InstallScene();
+    RegisterWindowTypes(wm_);
+    RegisterStartupFunctions(wm_->GetScript());
+    wm_->AddWindowType("MissionProbe", &MissionProbe::Factory);
+    ExtendedSoundManager::Create();
+    Settings::Initialize();
+    GameState::Initialize();
+    GameState::Instance()->SelectVisitId(3);
+    GameState::Instance()->SelectGameplay(1);
+  }
+  void TearDown() override {
+    wm_->DestroyAll();
+    FontManager::Destroy();
+    GameScreen::ReleaseGlobalItems();
+    GameState::Deinitialize();
+    Settings::Destroy();
+    ExtendedSoundManager::Destroy();
+    SetSceneScreenClassId(nullptr);
+    TPlatform::Shutdown();
+  }
+
+  MissionProbe* OpenScene() {
+    EXPECT_TRUE(wm_->GetScript()->DoLuaString(
+        "ml = { type = 'TModalWindow', name = 'main_loop', w = 1024, h = 768 }"));
+    TLuaTable* bottom = wm_->GetScript()->GetGlobalTable("ml");
+    wm_->PushModal(bottom);
+    delete bottom;
+    const std::string lua =
+        "sc = { type = 'MissionProbe', name = 'game_screen_window', modal_name = 'scene',"
+        " w = 1024, h = 768, screen_name = 'pond', screen_id = 3, " +
+        scenetest::SampleSceneKeys() + " }";
+    EXPECT_TRUE(wm_->GetScript()->DoLuaString(lua.c_str()));
+    TLuaTable* style = wm_->GetScript()->GetGlobalTable("sc");
+    TModalWindow* modal = wm_->PushModal(style);
+    delete style;
+    return modal ? static_cast<MissionProbe*>(modal->GetChildWindow("game_screen_window")) : nullptr;
+  }
+
+  // An item of the scene in play (state 1) under the set's name.
+  static GameScreen::ManipulableItem* Item(GameScreen* screen, const std::string& set) {
+    GameScreen::ManipulableItem* item = GameScreen::ManipulableItem::CreateNamedItem(
+        set, screen->GetSceneManager(), screen->GetHudManager(), &screen->GetSceneSounds(), "");
+    item->SetState(kItemToFind);
+    return item;
+  }
+
+  std::string dir_;
+  TPlatform* platform_ = nullptr;
+  TWindowManager* wm_ = nullptr;
+};
+
+// ---- the HUD's to-find list ---------------------------------------------------------------------
+
+TEST_F(SceneHudMissionTest, TheSceneBuildsEntriesForItsEnabledElementsAndReportsSelections) {
+  MissionProbe* screen = OpenScene();
+  ASSERT_NE(screen, nullptr);
+  GameScreen::ManipulableItem* cat = Item(screen, "pond_cat");
+  GameScreen::ManipulableItem* reeds = Item(screen, "reeds");
+  cat->SetEnabled(false);
+  GameScreen::ManipulableItemVector shells(GameScreen::ManipulableItemVector::kCollection, "Shells");
+  shells.AddItem(Item(screen, "pond_bg"));
+  shells.AddItem(Item(screen, "pond_rf_sky"));
+  shells.SetEnabled(true);
+
+  // The disabled cat gets no line but still counts in the running item index.
+  const std::vector<GameScreen::ManipulableItemBase*> elements = {cat, reeds, &shells};
+  EXPECT_EQ(screen->BuildHudEntries(elements, false), std::make_pair(1, 3));
+  const HudEntryList& entries = screen->GetHudEntries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0]->GetItem(), reeds);
+  EXPECT_EQ(reeds->GetOwnHudEntry(), entries[0]);
+  EXPECT_EQ(entries[1]->GetItem(), &shells);
+  EXPECT_EQ(entries[1]->GetText(), "Shells x2");
+  EXPECT_EQ(cat->GetOwnHudEntry(), nullptr);
+  const int afterBuild = MissionProbe::sSelections;
+
+  // Selecting tells the scene, with the selection already made.
+  screen->SelectHudEntry(entries[1]);
+  EXPECT_EQ(MissionProbe::sSelections, afterBuild + 1);
+  EXPECT_EQ(MissionProbe::sSelectedAtCall, entries[1]);
+  EXPECT_EQ(screen->GetSelectedHudEntry(), entries[1]);
+
+  // A new range drops the selection (told too) and lines up only the items that need one.
+  cat->SetEnabled(true);
+  const std::vector<GameScreen::ManipulableItem*> items = {reeds, cat, shells[0], shells[1]};
+  screen->BuildHudEntriesForRange(1, 2, items, true);
+  EXPECT_EQ(MissionProbe::sSelections, afterBuild + 2);
+  EXPECT_EQ(screen->GetSelectedHudEntry(), nullptr);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0]->GetItem(), cat);
+  EXPECT_EQ(entries[1]->GetItem(), shells[0]);
+  EXPECT_EQ(reeds->GetOwnHudEntry(), nullptr);
+  EXPECT_EQ(entries.GetRange(), std::make_pair(1, 2));
+
+  // Clearing unlinks the items from the deleted entries.
+  screen->ClearHudEntries();
+  EXPECT_EQ(entries.size(), 0u);
+  EXPECT_EQ(cat->GetOwnHudEntry(), nullptr);
+  EXPECT_EQ(cat->GetHudEntry(), nullptr);
+  EXPECT_EQ(shells[0]->GetOwnHudEntry(), nullptr);
+}
+
+TEST_F(SceneHudMissionTest, PickupFlightsRunOnTheScenesEffectList) {
+  MissionProbe* screen = OpenScene();
+  ASSERT_NE(screen, nullptr);
+  GameScreen::ManipulableItem* reeds = Item(screen, "reeds");
+  screen->BuildHudEntries({reeds}, false);
+  EffectList* effects = screen->GetEffectList();
+  ASSERT_NE(effects, nullptr);
+  const size_t before = effects->size();
+
+  // The flight and its particle burst.
+  SimplePick* pick = screen->PlayItemPickupFlight(reeds);
+  ASSERT_NE(pick, nullptr);
+  EXPECT_TRUE(effects->Contains(pick));
+  EXPECT_EQ(effects->size(), before + 2);
+  SimplePick* other = screen->PlayPickupFlight(screen->GetSceneManager()->GetSet("pond_cat"),
+                                               600, 731, "Cat");
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(effects->Contains(other));
+  EXPECT_EQ(effects->size(), before + 4);
+
+  // No set, no flight.
+  EXPECT_EQ(screen->PlayPickupFlight(nullptr, 600, 731, "x"), nullptr);
+  EXPECT_EQ(effects->size(), before + 4);
+}
+
+TEST_F(SceneHudMissionTest, AFlightBeforeTheSceneIsLoadedDoesNothing) {
+  GameScreen screen;
+  EXPECT_EQ(screen.PlayPickupFlight(nullptr, 1, 1, ""), nullptr);
+  EXPECT_EQ(screen.PlayItemPickupFlight(nullptr), nullptr);
+  EXPECT_EQ(screen.GetHudEntries().size(), 0u);
+}
+
+TEST_F(SceneHudMissionTest, TheSceneTakesItsItemsAndEntriesWithItWhenItGoes) {
+  MissionProbe* screen = OpenScene();
+  ASSERT_NE(screen, nullptr);
+  // A vector the gameplay code keeps beyond the scene must not reach the deleted items.
+  std::unique_ptr<GameScreen::ManipulableItemVector> kept(
+      new GameScreen::ManipulableItemVector(GameScreen::ManipulableItemVector::kCollection, "Kept"));
+  kept->AddItem(Item(screen, "reeds"));
+  kept->AddItem(Item(screen, "pond_cat"));
+  kept->SetEnabled(true);
+  GameScreen::ManipulableItem* bg = Item(screen, "pond_bg");
+  screen->BuildHudEntries({kept.get(), bg}, false);
+  screen->SelectHudEntry(screen->GetHudEntries()[1]);
+  ASSERT_EQ(GameScreen::ManipulableItem::GetAll().size(), 3u);
+
+  wm_->DestroyAll();
+  EXPECT_FALSE(gameScreenAlive);
+  EXPECT_TRUE(GameScreen::ManipulableItem::GetAll().empty());
+  EXPECT_TRUE(kept->empty());
+  // The entry the vector was linked to went with the scene.
+  EXPECT_EQ(kept->GetOwnHudEntry(), nullptr);
+}
+
+}  // namespace
+}  // namespace morvanto
