@@ -404,7 +404,12 @@ void GameScreen::Init(TWindowStyle& style) {
   DrawLoadingProgress(1.6f);
   LogStep("fastclick blurred");
 
+  const std::string mission = CreateMissionMiniGame();
+
+  // A resumed record brings its active gameplay object back; a fresh one starts the
+  // mission's.
   RestoreSceneState();
+  if (GetActiveMiniGameName().empty()) ActivateMiniGame(mission);
   DrawLoadingProgress(1.7f);
   LogStep("restore state");
 
@@ -797,6 +802,34 @@ void GameScreen::AddNamedSequencer(const std::string& name,
   if (!sequencer) return;
   mNamedSequencers.emplace_back(name, sequencer);
   sequencer->GetFinishedEvent().Add(mSequencerEndDelegate.get());
+}
+
+std::string GameScreen::CreateMissionMiniGame() {
+  const GameState* state = GameState::Instance();
+  const int mode = state->SelectedGameplay();
+  const std::string name = mode == kCameraMode ? kCameraHuntMissionName : kMissionName;
+  switch (mode) {
+    case kMinigameMode:
+      // The minigame screens play by rules of their own, without a gameplay object.
+      break;
+    default:
+      // The find, improper-item, feeding, concrete-animal and camera-hunt objects are
+      // created here once their classes are part of the game; until then such a scene
+      // runs without one, and says so.
+      WriteDbg("Gameplay mode %d of visit %d has no gameplay object in this build", mode,
+               state->SelectedVisitId());
+      break;
+  }
+  return name;
+}
+
+void GameScreen::ActivateMiniGame(const std::string& name) {
+  FatalIf(mActiveMiniGame != nullptr && !mActiveMiniGame->IsCompleted(),
+          "trying to activate another minigame when there is still other active !!!");
+  mActiveMiniGame = nullptr;
+  for (MiniGame* game : mMiniGames)
+    if (!game->IsCompleted() && game->GetName() == name) mActiveMiniGame = game;
+  if (mActiveMiniGame != nullptr && !mActiveMiniGame->IsActive()) mActiveMiniGame->Activate(true);
 }
 
 std::string GameScreen::GetActiveMiniGameName() const {

@@ -193,6 +193,15 @@ class GameScreen : public EscapeHandler {
   void InvalidateScreen();
   // Adds a sequencer to the named list: its end is reported to OnSequencerEnd.
   void AddNamedSequencer(const std::string& name, const boost::shared_ptr<Sequencer>& sequencer);
+  // The gameplay object of the mission that the map chose (the selected gameplay mode),
+  // added to the screen's objects; answers the mission's name, by which ActivateMiniGame
+  // finds it. The minigame screens (mode 8) have none.
+  std::string CreateMissionMiniGame();
+  // The last object of that name that is not completed becomes the active one and is
+  // activated as a first start unless it already reports itself active; none found
+  // leaves no object active. A completed active object is dropped; one still running
+  // stops the program.
+  void ActivateMiniGame(const std::string& name);
   // The active gameplay object's name, or "" when none is active.
   std::string GetActiveMiniGameName() const;
   // Takes ownership of a gameplay object.

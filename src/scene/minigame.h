@@ -26,6 +26,10 @@ enum SceneEventCode : int {
   kSceneEventCompleted = 8,    // the gameplay mode is completed
 };
 
+// The names a scene's mission goes by: the camera hunt's, and every other mode's.
+constexpr const char* kMissionName = "test";
+constexpr const char* kCameraHuntMissionName = "cam hunt";
+
 class GameScreen::MiniGame {
  public:
   MiniGame(GameScreen* screen, ScreenRecord* record, const std::string& name)

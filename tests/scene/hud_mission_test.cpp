@@ -52,6 +52,7 @@ class MissionProbeGame : public GameScreen::MiniGame {
   bool IsActive() override { return active; }
   void SolveAll() override {}
   void SetCompleted(bool completed) { mCompleted = completed; }
+  const std::string& Tag() const { return mTag; }
   bool active = false;
 
  private:
@@ -67,21 +68,28 @@ class MissionProbe : public GameScreen {
     ++sSelections;
     sSelectedAtCall = GetSelectedHudEntry();
   }
+  // A gameplay object to add while loading: its tag, name and whether it reports itself
+  // active from the start (as one resumed from its record does).
+  struct GameToAdd {
+    std::string tag;
+    std::string name;
+    bool active;
+  };
   void LoadSceneSpecific(TWindowStyle&) override {
-    for (const std::string& tag : sGamesToAdd) {
-      auto* game = new MissionProbeGame(this, tag);
-      game->active = tag.find("resumed") != std::string::npos;
+    for (const GameToAdd& g : sGamesToAdd) {
+      auto* game = new MissionProbeGame(this, g.tag, g.name);
+      game->active = g.active;
       AddMiniGame(game);
     }
   }
   static int sSelections;
   static HudEntry* sSelectedAtCall;
-  static std::vector<std::string> sGamesToAdd;
+  static std::vector<GameToAdd> sGamesToAdd;
 };
 FW_DEFINE_WINDOW(MissionProbe, GameScreen)
 int MissionProbe::sSelections = 0;
 GameScreen::HudEntry* MissionProbe::sSelectedAtCall = nullptr;
-std::vector<std::string> MissionProbe::sGamesToAdd;
+std::vector<MissionProbe::GameToAdd> MissionProbe::sGamesToAdd;
 
 namespace {
 
@@ -98,6 +106,8 @@ class SceneHudMissionTest : public ::testing::Test {
     ResetSceneIndices();
     dir_ = testsupport::MakeTempDir("scene-hud-mission");
     scenetest::WriteSampleScene(dir_);
+    // The help picture of the pond played as a minigame screen.
+    testsupport::WriteSolidPng(dir_ + "/images/help_screen_pond.png", 0xFF808080, 32, 32);
     testsupport::WriteFile(dir_ + "/map_menu/visits_new.lua",
                            "local t = {} for i = 1, 10 do t[i] = { screen = (i == 3 and 'pond' or 's' .. i),"
                            " visit_id = i, description = 'd' } end return t");
@@ -267,6 +277,118 @@ TEST_F(SceneHudMissionTest, TheSceneTakesItsItemsAndEntriesWithItWhenItGoes) {
   EXPECT_TRUE(kept->empty());
   // The entry the vector was linked to went with the scene.
   EXPECT_EQ(kept->GetOwnHudEntry(), nullptr);
+}
+
+// ---- the mission's gameplay object ---------------------------------------------------------------
+
+TEST_F(SceneHudMissionTest, TheMissionIsNamedByTheGameplayMode) {
+  struct Case {
+    int mode;
+    const char* name;
+  };
+  const Case cases[] = {{0, "test"}, {1, "test"}, {3, "test"}, {4, "cam hunt"},
+                        {5, "test"}, {6, "test"}, {8, "test"}, {9, "test"}};
+  for (const Case& c : cases) {
+    GameState::Instance()->SelectGameplay(c.mode);
+    GameScreen screen;
+    EXPECT_EQ(screen.CreateMissionMiniGame(), c.name) << "mode " << c.mode;
+  }
+}
+
+TEST_F(SceneHudMissionTest, MinigameScreensRunWithoutAGameplayObject) {
+  GameState::Instance()->SelectGameplay(8);
+  GameScreen screen;
+  const std::string mission = screen.CreateMissionMiniGame();
+  screen.ActivateMiniGame(mission);
+  EXPECT_EQ(screen.GetActiveMiniGame(), nullptr);
+  EXPECT_EQ(screen.GetActiveMiniGameName(), "");
+}
+
+TEST_F(SceneHudMissionTest, ActivationTakesTheLastRunningObjectOfTheName) {
+  GameScreen screen;
+  auto* first = new MissionProbeGame(&screen, "first");
+  auto* other = new MissionProbeGame(&screen, "other", "cam hunt");
+  auto* last = new MissionProbeGame(&screen, "last");
+  auto* done = new MissionProbeGame(&screen, "done");
+  done->SetCompleted(true);
+  for (MissionProbeGame* g : {first, other, last, done}) screen.AddMiniGame(g);
+
+  // The completed one after it is skipped; the one of another name is never taken.
+  screen.ActivateMiniGame("test");
+  EXPECT_EQ(screen.GetActiveMiniGame(), last);
+  EXPECT_EQ(gMissionLog, std::vector<std::string>{"last:activate1"});
+
+  // Once it has completed, the next activation drops it and finds the one left.
+  last->SetCompleted(true);
+  screen.ActivateMiniGame("test");
+  EXPECT_EQ(screen.GetActiveMiniGame(), first);
+  EXPECT_EQ(gMissionLog, (std::vector<std::string>{"last:activate1", "first:activate1"}));
+
+  // Nothing of the name: none is active afterwards.
+  first->SetCompleted(true);
+  screen.ActivateMiniGame("test");
+  EXPECT_EQ(screen.GetActiveMiniGame(), nullptr);
+
+  // One that already reports itself active is taken without a second start.
+  other->active = true;
+  screen.ActivateMiniGame("cam hunt");
+  EXPECT_EQ(screen.GetActiveMiniGameName(), "cam hunt");
+  EXPECT_EQ(gMissionLog.size(), 2u);
+}
+
+TEST_F(SceneHudMissionTest, ActivatingWhileAnotherStillRunsStopsTheProgram) {
+  EXPECT_DEATH(
+      {
+        GameScreen screen;
+        screen.AddMiniGame(new MissionProbeGame(&screen, "a"));
+        screen.AddMiniGame(new MissionProbeGame(&screen, "b"));
+        screen.ActivateMiniGame("test");
+        screen.ActivateMiniGame("test");
+      },
+      testsupport::LogLine("trying to activate another minigame when there is still other active !!!"));
+}
+
+TEST_F(SceneHudMissionTest, LoadingActivatesTheMissionUnlessTheRecordBroughtOneBack) {
+  struct Case {
+    const char* what;
+    int mode;
+    std::vector<MissionProbe::GameToAdd> games;
+    std::vector<std::string> log;
+    const char* active;
+  };
+  const Case cases[] = {
+      {"a fresh record starts the mission", 1,
+       {{"find", "test", false}},
+       {"find:restore", "find:activate1"}, "find"},
+      {"a resumed object goes on, and no second one starts", 1,
+       {{"resumed", "test", true}, {"fresh", "test", false}},
+       {"resumed:restore", "resumed:activate0", "fresh:restore"}, "resumed"},
+      {"the camera's mission is its own", 4,
+       {{"camera", "cam hunt", false}, {"find", "test", false}},
+       {"camera:restore", "find:restore", "camera:activate1"}, "camera"},
+      {"a minigame screen's objects keep to themselves", 8,
+       {{"own", "own", false}},
+       {"own:restore"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gMissionLog.clear();
+    GameState::Instance()->SelectGameplay(c.mode);
+    // A minigame screen is chosen by its minigame index.
+    GameState::Instance()->SelectVisitId(c.mode == 8 ? 1 : 3);
+    MissionProbe::sGamesToAdd = c.games;
+    MissionProbe* screen = OpenScene();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(gMissionLog, c.log);
+    if (c.active == nullptr) {
+      EXPECT_EQ(screen->GetActiveMiniGame(), nullptr);
+    } else {
+      auto* active = dynamic_cast<MissionProbeGame*>(screen->GetActiveMiniGame());
+      ASSERT_NE(active, nullptr);
+      EXPECT_EQ(active->Tag(), c.active);
+    }
+    wm_->DestroyAll();
+  }
 }
 
 }  // namespace
