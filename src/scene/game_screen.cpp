@@ -128,6 +128,8 @@ GameScreen::~GameScreen() {
   mActiveMiniGame = nullptr;
   for (MiniGame* game : mMiniGames) delete game;
   mMiniGames.clear();
+  GroupInititalizer::Destroy();
+  mGameplayGroups.clear();
   // The items point into the managers' sets: they go before the managers do.
   ManipulableItem::DestroyAll();
   mParallax.reset();
@@ -328,6 +330,10 @@ void GameScreen::Init(TWindowStyle& style) {
   DrawLoadingProgress(1.0f);
 
   // Optional tables of the gameplay.
+  if (TLuaTable* regions = style.GetTable("region_items")) {
+    LoadRegionItems(regions, *mSceneItems, mRegions);
+    delete regions;
+  }
   LogStep("Regions initialized");
   DrawLoadingProgress(1.1f);
   LogStep("Far items initialized");
@@ -394,6 +400,10 @@ void GameScreen::Init(TWindowStyle& style) {
   else
     state->OpenSceneRecord(state->SelectedVisitId());
   DrawLoadingProgress(1.5f);
+  std::unique_ptr<TLuaTable> groups(style.GetTable("groups"));
+  std::unique_ptr<TLuaTable> collections(style.GetTable("collections_items"));
+  std::unique_ptr<TLuaTable> gameplayGroups(style.GetTable("gameplay_groups"));
+  LoadGameplayGroups(gameplayGroups.get(), *mSceneItems, mGameplayGroups);
   LogStep("initialize groups");
 
   if (mode != kCameraMode) {
@@ -404,6 +414,10 @@ void GameScreen::Init(TWindowStyle& style) {
   DrawLoadingProgress(1.6f);
   LogStep("fastclick blurred");
 
+  GroupInititalizer::Build(groups.get(), collections.get(), mSceneItems.get(), mHudItems.get(),
+                           &mSceneSounds);
+  groups.reset();
+  collections.reset();
   const std::string mission = CreateMissionMiniGame();
 
   // A resumed record brings its active gameplay object back; a fresh one starts the

@@ -20,8 +20,10 @@
 
 #include "fw/time.h"
 #include "fw/types.h"
+#include "scene/gameplay_group.h"
 #include "scene/hud_entry.h"
 #include "scene/manipulable_item.h"
+#include "scene/mouse_region.h"
 #include "shell/escape_handler.h"
 #include "shell/progress_record.h"
 #include "shell/sound_database.h"
@@ -71,6 +73,11 @@ class GameScreen : public EscapeHandler {
   using ManipulableItem = morvanto::ManipulableItem;
   using ManipulableItemVector = morvanto::ManipulableItemVector;
   using HudEntry = morvanto::HudEntry;
+  using MouseRegion = morvanto::MouseRegion;
+  using MouseRegionList = morvanto::MouseRegionList;
+  using Group = morvanto::Group;
+  using GroupInititalizer = morvanto::GroupInititalizer;
+  using GameplayGroup = morvanto::GameplayGroup;
 
   // The statement that posts the platform's quit from the script.
   static constexpr const char* kQuitStatement =
@@ -311,6 +318,9 @@ class GameScreen : public EscapeHandler {
 
   // gameplay
   HudEntryList mHudEntries;
+  // The scene sets hidden as mouse regions, and the feeding mode's gameplay groups.
+  MouseRegionList mRegions;
+  GameplayGroupList mGameplayGroups;
   std::vector<MiniGame*> mMiniGames;  // owned
   MiniGame* mActiveMiniGame = nullptr;
   bool mSelectWhileHolding = true;

@@ -260,6 +260,7 @@ TEST_F(SceneHudMissionTest, AFlightBeforeTheSceneIsLoadedDoesNothing) {
 TEST_F(SceneHudMissionTest, TheSceneTakesItsItemsAndEntriesWithItWhenItGoes) {
   MissionProbe* screen = OpenScene();
   ASSERT_NE(screen, nullptr);
+  const size_t fromGroups = GameScreen::ManipulableItem::GetAll().size();  // the visit's group
   // A vector the gameplay code keeps beyond the scene must not reach the deleted items.
   std::unique_ptr<GameScreen::ManipulableItemVector> kept(
       new GameScreen::ManipulableItemVector(GameScreen::ManipulableItemVector::kCollection, "Kept"));
@@ -269,7 +270,7 @@ TEST_F(SceneHudMissionTest, TheSceneTakesItsItemsAndEntriesWithItWhenItGoes) {
   GameScreen::ManipulableItem* bg = Item(screen, "pond_bg");
   screen->BuildHudEntries({kept.get(), bg}, false);
   screen->SelectHudEntry(screen->GetHudEntries()[1]);
-  ASSERT_EQ(GameScreen::ManipulableItem::GetAll().size(), 3u);
+  ASSERT_EQ(GameScreen::ManipulableItem::GetAll().size(), fromGroups + 3u);
 
   wm_->DestroyAll();
   EXPECT_FALSE(gameScreenAlive);

@@ -96,6 +96,8 @@ inline std::string SampleSceneKeys() {
       { family_name = 'default', hotspot = 'cursor_hotspot',
         { class_name = 'default', set_name = 'cursor_arrow' } },
       { family_name = 'improper_sill', { class_name = 'default', set_name = 'cursor_hand' } } },
+    groups = { { id = 3, items = { { item = 'reeds', short_type = 'li' } } } },
+    collections_items = {},
     sound = { music = {}, action_sounds = { splash = {} } }
   )";
 }

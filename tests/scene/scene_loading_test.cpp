@@ -486,5 +486,27 @@ TEST_F(SceneLoadingTest, TheLoadingBarIsDrawnWhileInitRuns) {
   EXPECT_EQ(Pixel(last, 1010, 584), 0u);
 }
 
+
+TEST_F(SceneLoadingTest, RegionsHideTheirSetsAndTheVisitsGroupsAreBuiltForTheSceneOnly) {
+  LoadProbe* screen = OpenScene(
+      ", region_items = { { item_set = 'pond_bg' } },"
+      " gameplay_groups = { { id = 'fish', items = { { item = 'reeds' } } } }");
+  ASSERT_NE(screen, nullptr);
+  VisualItemSet* bg = screen->GetSceneManager()->GetSet("pond_bg");
+  EXPECT_FALSE(bg->IsEnabled());
+  // The sample style's group of visit 3 holds its list item "reeds".
+  ASSERT_NE(GroupInititalizer::GetInstance(), nullptr);
+  boost::shared_ptr<Group> group = GroupInititalizer::GetInstance()->FindGroup(3);
+  ASSERT_TRUE(group);
+  EXPECT_FALSE(GameScreen::ManipulableItem::GetAll().empty());
+  wm_->DestroyAll();
+  EXPECT_EQ(GroupInititalizer::GetInstance(), nullptr);
+  EXPECT_TRUE(GameScreen::ManipulableItem::GetAll().empty());
+}
+
+TEST_F(SceneLoadingTest, AStyleWithoutItsGroupTablesStopsTheProgram) {
+  EXPECT_DEATH(OpenScene(", groups = false"), testsupport::LogLine("Required subtable 'groups' not found"));
+}
+
 }  // namespace
 }  // namespace morvanto
