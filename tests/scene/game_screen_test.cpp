@@ -21,6 +21,7 @@
 #include "shell/startup_functions.h"
 #include "shell/window_types.h"
 #include "sample_scene.h"
+#include "scene_fixture.h"
 #include "test_support.h"
 #include "toolkit/font_manager.h"
 #include "toolkit/install.h"
@@ -66,66 +67,18 @@ class OtherScreen : public EscapeHandler {
 };
 FW_DEFINE_WINDOW(OtherScreen, EscapeHandler)
 
-class GameScreenTest : public ::testing::Test {
+class GameScreenTest : public scenetest::SceneFixture {
  protected:
-  static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 
   void SetUp() override {
     gLog.clear();
-    exitRequested = mapMenuAlive = gameScreenAlive = false;
-    ResetSceneIndices();
-    dir_ = testsupport::MakeTempDir("game-screen");
-    scenetest::WriteSampleScene(dir_);
-    testsupport::WriteFile(dir_ + "/map_menu/visits_new.lua",
-                           "local t = {} for i = 1, 70 do t[i] = { screen = (i == 3 and 'pond' or 's' .. (i % 20)),"
-                           " visit_id = i, description = 'd' } end return t");
-    testsupport::WriteFile(dir_ + "/map_menu/minigames.lua",
-                           "return { { name = 'kufr', index = 1, display_name = 'k' } }");
-    TPlatform::Options o;
-    o.headless = true;
-    o.contentDir = dir_;
-    o.prefsDir = dir_ + "/prefs";
-    o.stepMs = 16;
-    platform_ = TPlatform::Startup(o);
-    ASSERT_TRUE(platform_);
-    fw::SetPrefsFolder(dir_ + "/prefs");
-    wm_ = platform_->GetWindowManager();
-    InstallToolkit();
-    InstallScene();
-    RegisterWindowTypes(wm_);
-    RegisterStartupFunctions(wm_->GetScript());
-    ExtendedSoundManager::Create();
-    Settings::Initialize();
-    GameState::Initialize();
-    GameState::Instance()->SelectVisitId(3);
-    GameState::Instance()->SelectGameplay(1);
+    StartScene("game-screen",
+               "local t = {} for i = 1, 70 do t[i] = { screen = (i == 3 and 'pond' or 's' .. (i % 20)),"
+               " visit_id = i, description = 'd' } end return t");
+    StartGameState();
   }
-  void TearDown() override {
-    wm_->DestroyAll();
-    FontManager::Destroy();
-    GameState::Deinitialize();
-    Settings::Destroy();
-    ExtendedSoundManager::Destroy();
-    SetSceneScreenClassId(nullptr);
-    TPlatform::Shutdown();
-  }
-
-  // The main loop's window at the bottom, then the scene in a modal window of its own.
   GameScreen* OpenScene(const std::string& extra = "") {
-    EXPECT_TRUE(wm_->GetScript()->DoLuaString(
-        "ml = { type = 'TModalWindow', name = 'main_loop', w = 1024, h = 768 }"));
-    TLuaTable* bottom = wm_->GetScript()->GetGlobalTable("ml");
-    wm_->PushModal(bottom);
-    delete bottom;
-    const std::string lua = "sc = { type = 'GameScreen', name = 'game_screen_window', modal_name = 'scene',"
-                            " w = 1024, h = 768, screen_name = 'pond', screen_id = 3, " +
-                            scenetest::SampleSceneKeys() + extra + " }";
-    EXPECT_TRUE(wm_->GetScript()->DoLuaString(lua.c_str()));
-    TLuaTable* style = wm_->GetScript()->GetGlobalTable("sc");
-    TModalWindow* modal = wm_->PushModal(style);
-    delete style;
-    if (modal == nullptr) return nullptr;
-    return static_cast<GameScreen*>(modal->GetChildWindow("game_screen_window"));
+    return static_cast<GameScreen*>(OpenSceneOfType("GameScreen", extra));
   }
   // Runs frames until no scene is alive (at most n); answers the frames it took.
   int FramesUntilGone(int n) {
@@ -147,9 +100,6 @@ class GameScreenTest : public ::testing::Test {
     return quits;
   }
 
-  std::string dir_;
-  TPlatform* platform_ = nullptr;
-  TWindowManager* wm_ = nullptr;
 };
 
 TEST_F(GameScreenTest, IdentityAnswersForItsOwnLineOfClassesOnly) {

@@ -24,6 +24,7 @@
 #include "shell/startup_functions.h"
 #include "shell/window_types.h"
 #include "sample_scene.h"
+#include "scene_fixture.h"
 #include "test_support.h"
 #include "toolkit/effect_list.h"
 #include "toolkit/font_manager.h"
@@ -93,73 +94,24 @@ std::vector<MissionProbe::GameToAdd> MissionProbe::sGamesToAdd;
 
 namespace {
 
-class SceneHudMissionTest : public ::testing::Test {
+class SceneHudMissionTest : public scenetest::SceneFixture {
  protected:
-  static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 
   void SetUp() override {
     gMissionLog.clear();
     MissionProbe::sSelections = 0;
     MissionProbe::sSelectedAtCall = nullptr;
     MissionProbe::sGamesToAdd.clear();
-    exitRequested = mapMenuAlive = gameScreenAlive = false;
-    ResetSceneIndices();
-    dir_ = testsupport::MakeTempDir("scene-hud-mission");
-    scenetest::WriteSampleScene(dir_);
+    StartScene("scene-hud-mission",
+               "local t = {} for i = 1, 10 do t[i] = { screen = (i == 3 and 'pond' or 's' .. i),"
+               " visit_id = i, description = 'd' } end return t");
     // The help picture of the pond played as a minigame screen.
     testsupport::WriteSolidPng(dir_ + "/images/help_screen_pond.png", 0xFF808080, 32, 32);
-    testsupport::WriteFile(dir_ + "/map_menu/visits_new.lua",
-                           "local t = {} for i = 1, 10 do t[i] = { screen = (i == 3 and 'pond' or 's' .. i),"
-                           " visit_id = i, description = 'd' } end return t");
-    testsupport::WriteFile(dir_ + "/map_menu/minigames.lua",
-                           "return { { name = 'kufr', index = 1, display_name = 'k' } }");
-    TPlatform::Options o;
-    o.headless = true;
-    o.contentDir = dir_;
-    o.prefsDir = dir_ + "/prefs";
-    o.stepMs = 16;
-    platform_ = TPlatform::Startup(o);
-    ASSERT_TRUE(platform_);
-    fw::SetPrefsFolder(dir_ + "/prefs");
-    wm_ = platform_->GetWindowManager();
-    InstallToolkit();
-    InstallScene();
-    RegisterWindowTypes(wm_);
-    RegisterStartupFunctions(wm_->GetScript());
     wm_->AddWindowType("MissionProbe", &MissionProbe::Factory);
-    ExtendedSoundManager::Create();
-    Settings::Initialize();
-    GameState::Initialize();
-    GameState::Instance()->SelectVisitId(3);
-    GameState::Instance()->SelectGameplay(1);
+    StartGameState();
   }
-  void TearDown() override {
-    wm_->DestroyAll();
-    FontManager::Destroy();
-    GameScreen::ReleaseGlobalItems();
-    GameState::Deinitialize();
-    Settings::Destroy();
-    ExtendedSoundManager::Destroy();
-    SetSceneScreenClassId(nullptr);
-    TPlatform::Shutdown();
-  }
+  MissionProbe* OpenScene() { return static_cast<MissionProbe*>(OpenSceneOfType("MissionProbe")); }
 
-  MissionProbe* OpenScene() {
-    EXPECT_TRUE(wm_->GetScript()->DoLuaString(
-        "ml = { type = 'TModalWindow', name = 'main_loop', w = 1024, h = 768 }"));
-    TLuaTable* bottom = wm_->GetScript()->GetGlobalTable("ml");
-    wm_->PushModal(bottom);
-    delete bottom;
-    const std::string lua =
-        "sc = { type = 'MissionProbe', name = 'game_screen_window', modal_name = 'scene',"
-        " w = 1024, h = 768, screen_name = 'pond', screen_id = 3, " +
-        scenetest::SampleSceneKeys() + " }";
-    EXPECT_TRUE(wm_->GetScript()->DoLuaString(lua.c_str()));
-    TLuaTable* style = wm_->GetScript()->GetGlobalTable("sc");
-    TModalWindow* modal = wm_->PushModal(style);
-    delete style;
-    return modal ? static_cast<MissionProbe*>(modal->GetChildWindow("game_screen_window")) : nullptr;
-  }
 
   // An item of the scene in play (state 1) under the set's name.
   static GameScreen::ManipulableItem* Item(GameScreen* screen, const std::string& set) {
@@ -169,9 +121,6 @@ class SceneHudMissionTest : public ::testing::Test {
     return item;
   }
 
-  std::string dir_;
-  TPlatform* platform_ = nullptr;
-  TWindowManager* wm_ = nullptr;
 };
 
 // ---- the HUD's to-find list ---------------------------------------------------------------------

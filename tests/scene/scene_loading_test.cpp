@@ -27,6 +27,7 @@
 #include "shell/startup_functions.h"
 #include "shell/window_types.h"
 #include "sample_scene.h"
+#include "scene_fixture.h"
 #include "test_support.h"
 #include "toolkit/effect_list.h"
 #include "toolkit/font_manager.h"
@@ -81,72 +82,23 @@ TVec2 ImagePosition(VisualItemManager* items, const std::string& set) {
   return items->GetSet(set)->GetCurrentItem()->GetImage()->GetPosition();
 }
 
-class SceneLoadingTest : public ::testing::Test {
+class SceneLoadingTest : public scenetest::SceneFixture {
  protected:
-  static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 
   void SetUp() override {
-    exitRequested = mapMenuAlive = gameScreenAlive = false;
-    ResetSceneIndices();
     LoadProbe::sFrameAtSpecific.clear();
     LoadProbe::sAdventureEntries = -1;
-    dir_ = testsupport::MakeTempDir("scene-loading");
-    scenetest::WriteSampleScene(dir_);
-    testsupport::WriteFile(dir_ + "/map_menu/visits_new.lua",
-                           "local t = {} for i = 1, 10 do t[i] = { screen = (i == 3 and 'pond' or 's' .. i),"
-                           " visit_id = i, description = 'd' } end return t");
-    testsupport::WriteFile(dir_ + "/map_menu/minigames.lua",
-                           "return { { name = 'kufr', index = 1, display_name = 'k' } }");
-    TPlatform::Options o;
-    o.headless = true;
-    o.contentDir = dir_;
-    o.prefsDir = dir_ + "/prefs";
     // Fatal messages are looked for on stderr; only the timing test reads a log file.
-    if (logToFile_) o.logFile = dir_ + "/log.txt";
-    o.stepMs = 16;
-    platform_ = TPlatform::Startup(o);
-    ASSERT_TRUE(platform_);
-    fw::SetPrefsFolder(dir_ + "/prefs");
-    wm_ = platform_->GetWindowManager();
-    InstallToolkit();
-    InstallScene();
-    RegisterWindowTypes(wm_);
-    RegisterStartupFunctions(wm_->GetScript());
+    StartScene("scene-loading",
+               "local t = {} for i = 1, 10 do t[i] = { screen = (i == 3 and 'pond' or 's' .. i),"
+               " visit_id = i, description = 'd' } end return t",
+               logToFile_);
     wm_->AddWindowType("LoadProbe", &LoadProbe::Factory);
-    ExtendedSoundManager::Create();
-    Settings::Initialize();
     TRenderer::GetInstance()->SetOption("capture_frames", "1");
-    GameState::Initialize();
-    GameState::Instance()->SelectVisitId(3);
-    GameState::Instance()->SelectGameplay(1);
+    StartGameState();
   }
-  void TearDown() override {
-    wm_->DestroyAll();
-    FontManager::Destroy();
-    GameScreen::ReleaseGlobalItems();
-    CursorManager::SetUseSystemCursor(false);
-    GameState::Deinitialize();
-    Settings::Destroy();
-    ExtendedSoundManager::Destroy();
-    SetSceneScreenClassId(nullptr);
-    TPlatform::Shutdown();
-  }
-
   LoadProbe* OpenScene(const std::string& extra = "") {
-    EXPECT_TRUE(wm_->GetScript()->DoLuaString(
-        "ml = { type = 'TModalWindow', name = 'main_loop', w = 1024, h = 768 }"));
-    TLuaTable* bottom = wm_->GetScript()->GetGlobalTable("ml");
-    wm_->PushModal(bottom);
-    delete bottom;
-    const std::string lua =
-        "sc = { type = 'LoadProbe', name = 'game_screen_window', modal_name = 'scene',"
-        " w = 1024, h = 768, screen_name = 'pond', screen_id = 3, " +
-        scenetest::SampleSceneKeys() + extra + " }";
-    EXPECT_TRUE(wm_->GetScript()->DoLuaString(lua.c_str()));
-    TLuaTable* style = wm_->GetScript()->GetGlobalTable("sc");
-    TModalWindow* modal = wm_->PushModal(style);
-    delete style;
-    return modal ? static_cast<LoadProbe*>(modal->GetChildWindow("game_screen_window")) : nullptr;
+    return static_cast<LoadProbe*>(OpenSceneOfType("LoadProbe", extra));
   }
   std::vector<std::string> LogLines() {
     fw::FlushLog();
@@ -171,9 +123,6 @@ class SceneLoadingTest : public ::testing::Test {
   }
 
   bool logToFile_ = false;
-  std::string dir_;
-  TPlatform* platform_ = nullptr;
-  TWindowManager* wm_ = nullptr;
 };
 
 class SceneLoadingLogTest : public SceneLoadingTest {
