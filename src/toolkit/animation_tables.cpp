@@ -47,6 +47,17 @@ void AttachParent(const VisualItemManager& items, const TLuaTable* entry,
   animation->SetParent(position);
 }
 
+// Attaches an animation of a kind that needs nothing but the set; false for other kinds.
+bool AttachPlainKind(VisualItemSet* set, const std::string& type, const AnimationPtr& animation) {
+  if (type == "transparency") set->AddTransparencyAnimation(animation);
+  else if (type == "texture") set->SetTextureAnimation(animation);
+  else if (type == "scale") set->AddScaleAnimation(animation);
+  else if (type == "tint") set->SetTintAnimation(animation);
+  else if (type == "helper") set->SetHelperAnimation(animation);
+  else return false;
+  return true;
+}
+
 void LoadTemplateEntry(VisualItemSet* set, const std::string& setName,
                        const std::string& referenced, TClock* clock, uint32_t startTime) {
   // Templates exist only while a scene screen has its library; elsewhere, as for a name
@@ -63,17 +74,7 @@ void LoadTemplateEntry(VisualItemSet* set, const std::string& setName,
     set->AddPositionAnimation(animation);
   } else if (type == "rotation") {
     set->AddRotationAnimation(animation);
-  } else if (type == "transparency") {
-    set->AddTransparencyAnimation(animation);
-  } else if (type == "texture") {
-    set->SetTextureAnimation(animation);
-  } else if (type == "scale") {
-    set->AddScaleAnimation(animation);
-  } else if (type == "tint") {
-    set->SetTintAnimation(animation);
-  } else if (type == "helper") {
-    set->SetHelperAnimation(animation);
-  } else {
+  } else if (!AttachPlainKind(set, type, animation)) {
     FatalError("BAD ANIMATION!");
   }
 }
@@ -152,18 +153,9 @@ void LoadOwnEntry(const VisualItemManager& items, VisualItemSet* set, const std:
           ? CreateExtendedAnimationFromTable(entry, sequencer, type, effects, clock)
           : CreateAnimationFromTable(entry, sequencer, effects, clock);
 
+  if (AttachPlainKind(set, type, animation)) return;
   if (type == "animation") {
     set->SetAnimation(animation);
-  } else if (type == "transparency") {
-    set->AddTransparencyAnimation(animation);
-  } else if (type == "texture") {
-    set->SetTextureAnimation(animation);
-  } else if (type == "scale") {
-    set->AddScaleAnimation(animation);
-  } else if (type == "tint") {
-    set->SetTintAnimation(animation);
-  } else if (type == "helper") {
-    set->SetHelperAnimation(animation);
   } else if (type == "rotation") {
     AttachParent(items, entry, animation);
     const double pivotX = entry->GetNumber("pivotx", kMissingPivot);
