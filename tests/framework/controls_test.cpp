@@ -254,31 +254,36 @@ TEST(FlashHostTest, MoviesNeverPlay) {
 // --- drawing ---------------------------------------------------------------------------
 
 
+// A headless 200 x 200 display on `dir` that keeps its frames, with the style in the
+// statement `style` (which sets the global s) opened as a modal window; null on failure.
+TPlatform* OpenDrawnScreen(const std::string& dir, const char* style) {
+  TPlatform::Options o;
+  o.headless = true;
+  o.contentDir = dir;
+  o.logFile = dir + "/log.txt";
+  TPlatform* p = TPlatform::Startup(o);
+  if (!p || !p->SetDisplay(200, 200, false)) return nullptr;
+  TRenderer::GetInstance()->SetOption("capture_frames", "1");
+  TWindowManager* wm = p->GetWindowManager();
+  if (!wm->GetScript()->DoLuaString(style)) return nullptr;
+  std::unique_ptr<TLuaTable> table(wm->GetScript()->GetGlobalTable("s"));
+  return table && wm->PushModal(table.get()) ? p : nullptr;
+}
+
 // A button draws the picture of its state, with the fallbacks the content relies on.
 TEST(ControlsDrawTest, ButtonsDrawThePictureOfTheirState) {
   const std::string dir = testsupport::MakeTempDir("controls_draw");
   ASSERT_TRUE(testsupport::WriteSolidPng(dir + "/n.png", 0xffff0000));   // normal: red
   ASSERT_TRUE(testsupport::WriteSolidPng(dir + "/o.png", 0xff00ff00));   // over: green
   ASSERT_TRUE(testsupport::WriteSolidPng(dir + "/on.png", 0xff0000ff));  // on: blue
-  TPlatform::Options o;
-  o.headless = true;
-  o.contentDir = dir;
-  o.logFile = dir + "/log.txt";
-  TPlatform* p = TPlatform::Startup(o);
-  const bool display = p && p->SetDisplay(200, 200, false);
-  ASSERT_NE(p, nullptr);
-  ASSERT_TRUE(display);
-  TRenderer* r = TRenderer::GetInstance();
-  r->SetOption("capture_frames", "1");
-  TWindowManager* wm = p->GetWindowManager();
-  RegisterFrameworkControls(wm);
-  ASSERT_TRUE(wm->GetScript()->DoLuaString(
+  TPlatform* p = OpenDrawnScreen(dir,
       "s = { type = 'TWindow', name = 'screen', modal_name = 'm', x = 0, y = 0, w = 200, h = 200,"
       "  children = { { type = 'TButton', name = 'b', checkbox = true, x = 50, y = 50,"
       "    image = 'n.png', over_image = 'o.png', on_image = 'on.png' },"
-      "   { type = 'TImage', name = 'pic', x = 150, y = 150, image = 'o.png' } } }"));
-  std::unique_ptr<TLuaTable> style(wm->GetScript()->GetGlobalTable("s"));
-  ASSERT_NE(wm->PushModal(style.get()), nullptr);
+      "   { type = 'TImage', name = 'pic', x = 150, y = 150, image = 'o.png' } } }");
+  ASSERT_NE(p, nullptr);
+  TRenderer* r = TRenderer::GetInstance();
+  TWindowManager* wm = p->GetWindowManager();
   TButton* b = dynamic_cast<TButton*>(wm->GetRoot()->GetChildWindow("b"));
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->GetWindowRect(), TRect(50, 50, 58, 58)) << "the size comes from the picture";
@@ -316,26 +321,15 @@ TEST(ControlsDrawTest, SlidersAndLabelsDrawWhereTheirStateSays) {
   const std::string dir = testsupport::MakeTempDir("controls_draw2");
   ASSERT_TRUE(testsupport::WriteSolidPng(dir + "/track.png", 0xff0000ff, 100, 10));  // blue
   ASSERT_TRUE(testsupport::WriteSolidPng(dir + "/thumb.png", 0xffffff00, 10, 10));   // yellow
-  TPlatform::Options o;
-  o.headless = true;
-  o.contentDir = dir;
-  o.logFile = dir + "/log.txt";
-  TPlatform* p = TPlatform::Startup(o);
-  const bool display = p && p->SetDisplay(200, 200, false);
-  ASSERT_NE(p, nullptr);
-  ASSERT_TRUE(display);
-  TRenderer* r = TRenderer::GetInstance();
-  r->SetOption("capture_frames", "1");
-  TWindowManager* wm = p->GetWindowManager();
-  RegisterFrameworkControls(wm);
-  ASSERT_TRUE(wm->GetScript()->DoLuaString(
+  TPlatform* p = OpenDrawnScreen(dir,
       "s = { type = 'TWindow', name = 'screen', modal_name = 'm', x = 0, y = 0, w = 200, h = 200,"
       "  children = { { type = 'TSlider', name = 'sl', x = 50, y = 20, track = 'track.png',"
       "    thumb = 'thumb.png', value = 0 },"
       "   { type = 'TText', name = 'label', x = 20, y = 100, w = 160, h = 60, text = 'Label',"
-      "     color = { 1, 1, 1 }, font_size = 24 } } }"));
-  std::unique_ptr<TLuaTable> style(wm->GetScript()->GetGlobalTable("s"));
-  ASSERT_NE(wm->PushModal(style.get()), nullptr);
+      "     color = { 1, 1, 1 }, font_size = 24 } } }");
+  ASSERT_NE(p, nullptr);
+  TRenderer* r = TRenderer::GetInstance();
+  TWindowManager* wm = p->GetWindowManager();
   TSlider* sl = dynamic_cast<TSlider*>(wm->GetRoot()->GetChildWindow("sl"));
   ASSERT_NE(sl, nullptr);
   EXPECT_EQ(sl->GetWindowRect(), TRect(50, 20, 150, 30)) << "the size comes from the track";
