@@ -195,86 +195,89 @@ const char* const kEmitterKeys[] = {
 
 }  // namespace
 
-bool TLuaParticleSystem::Impl::ReadRange(TLuaTable& t, const char* key, Range* out,
-                                         std::string* err) {
+namespace {
+
+// Reads the optional field `key` of the table with `read`, which finds the value on top
+// of the stack and answers whether it had the expected form; an absent key is fine.
+template <typename Read>
+bool ReadField(TLuaTable& t, const char* key, std::string* err, const char* expected, Read read) {
   if (!t.HasKey(key)) return true;
   lua_State* L = t.GetState();
   t.Push();
   lua_getfield(L, -1, key);
-  bool ok = true;
-  if (lua_type(L, -1) == LUA_TNUMBER) {
-    const float v = float(lua_tonumber(L, -1));
-    *out = Range(v, v);
-  } else if (lua_istable(L, -1)) {
+  const bool ok = read(L);
+  lua_pop(L, 2);
+  if (!ok) *err = std::string("'") + key + "' must be " + expected;
+  return ok;
+}
+
+}  // namespace
+
+bool TLuaParticleSystem::Impl::ReadRange(TLuaTable& t, const char* key, Range* out,
+                                         std::string* err) {
+  return ReadField(t, key, err, "a number or {min, max}", [&](lua_State* L) {
+    if (lua_type(L, -1) == LUA_TNUMBER) {
+      const float v = float(lua_tonumber(L, -1));
+      *out = Range(v, v);
+      return true;
+    }
+    if (!lua_istable(L, -1)) return false;
     lua_rawgeti(L, -1, 1);
     lua_rawgeti(L, -2, 2);
-    if (lua_type(L, -2) == LUA_TNUMBER && lua_type(L, -1) == LUA_TNUMBER) {
+    const bool ok = lua_type(L, -2) == LUA_TNUMBER && lua_type(L, -1) == LUA_TNUMBER;
+    if (ok) {
       float a = float(lua_tonumber(L, -2)), b = float(lua_tonumber(L, -1));
       if (b < a) std::swap(a, b);
       *out = Range(a, b);
-    } else {
-      ok = false;
     }
     lua_pop(L, 2);
-  } else {
-    ok = false;
-  }
-  lua_pop(L, 2);
-  if (!ok) *err = std::string("'") + key + "' must be a number or {min, max}";
-  return ok;
+    return ok;
+  });
 }
 
 bool TLuaParticleSystem::Impl::ReadKeys(TLuaTable& t, const char* key, Keys* out,
                                         std::string* err) {
-  if (!t.HasKey(key)) return true;
-  lua_State* L = t.GetState();
-  t.Push();
-  lua_getfield(L, -1, key);
-  bool ok = true;
-  if (lua_type(L, -1) == LUA_TNUMBER) {
-    out->v.assign(1, float(lua_tonumber(L, -1)));
-  } else if (lua_istable(L, -1)) {
+  return ReadField(t, key, err, "a number or a list of numbers", [&](lua_State* L) {
+    if (lua_type(L, -1) == LUA_TNUMBER) {
+      out->v.assign(1, float(lua_tonumber(L, -1)));
+      return true;
+    }
+    if (!lua_istable(L, -1)) return false;
     const int n = int(lua_objlen(L, -1));
     std::vector<float> v;
-    for (int i = 1; i <= n && ok; ++i) {
+    for (int i = 1; i <= n; ++i) {
       lua_rawgeti(L, -1, i);
-      if (lua_type(L, -1) == LUA_TNUMBER) v.push_back(float(lua_tonumber(L, -1)));
-      else ok = false;
+      const bool number = lua_type(L, -1) == LUA_TNUMBER;
+      if (number) v.push_back(float(lua_tonumber(L, -1)));
       lua_pop(L, 1);
+      if (!number) return false;
     }
-    if (v.empty()) ok = false;
-    if (ok) out->v = v;
-  } else {
-    ok = false;
-  }
-  lua_pop(L, 2);
-  if (!ok) *err = std::string("'") + key + "' must be a number or a list of numbers";
-  return ok;
+    if (v.empty()) return false;
+    out->v = v;
+    return true;
+  });
 }
 
 bool TLuaParticleSystem::Impl::ReadColors(TLuaTable& t, const char* key, ColorKeys* out,
                                           std::string* err) {
-  if (!t.HasKey(key)) return true;
-  lua_State* L = t.GetState();
-  t.Push();
-  lua_getfield(L, -1, key);
-  bool ok = lua_istable(L, -1);
-  std::vector<TColor> colors;
-  auto readOne = [&](int index) -> bool {  // the table at `index`: {r, g, b[, a]}
-    float c[4] = {1, 1, 1, 1};
-    for (int k = 0; k < 4; ++k) {
-      lua_rawgeti(L, index, k + 1);
-      if (lua_type(L, -1) == LUA_TNUMBER) c[k] = float(lua_tonumber(L, -1));
-      else if (k < 3 || !lua_isnil(L, -1)) { lua_pop(L, 1); return false; }
-      lua_pop(L, 1);
-    }
-    colors.push_back(TColor(c[0], c[1], c[2], c[3]));
-    return true;
-  };
-  if (ok) {
+  return ReadField(t, key, err, "{r, g, b[, a]} or a list of them", [&](lua_State* L) {
+    if (!lua_istable(L, -1)) return false;
+    std::vector<TColor> colors;
+    auto readOne = [&](int index) -> bool {  // the table at `index`: {r, g, b[, a]}
+      float c[4] = {1, 1, 1, 1};
+      for (int k = 0; k < 4; ++k) {
+        lua_rawgeti(L, index, k + 1);
+        if (lua_type(L, -1) == LUA_TNUMBER) c[k] = float(lua_tonumber(L, -1));
+        else if (k < 3 || !lua_isnil(L, -1)) { lua_pop(L, 1); return false; }
+        lua_pop(L, 1);
+      }
+      colors.push_back(TColor(c[0], c[1], c[2], c[3]));
+      return true;
+    };
     lua_rawgeti(L, -1, 1);
     const bool single = lua_type(L, -1) == LUA_TNUMBER;
     lua_pop(L, 1);
+    bool ok = true;
     if (single) {
       ok = readOne(lua_gettop(L));
     } else {
@@ -286,11 +289,9 @@ bool TLuaParticleSystem::Impl::ReadColors(TLuaTable& t, const char* key, ColorKe
       }
       if (colors.empty()) ok = false;
     }
-  }
-  lua_pop(L, 2);
-  if (ok) out->v = colors;
-  else *err = std::string("'") + key + "' must be {r, g, b[, a]} or a list of them";
-  return ok;
+    if (ok) out->v = colors;
+    return ok;
+  });
 }
 
 bool TLuaParticleSystem::Impl::ReadVec(TLuaTable& t, const char* key, TVec2* out,
