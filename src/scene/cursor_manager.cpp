@@ -9,7 +9,7 @@
 #include "shell/startup_functions.h"
 #include "toolkit/animation_tables.h"
 #include "toolkit/image.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 #include "toolkit/visual_item_set.h"
 
 namespace morvanto {

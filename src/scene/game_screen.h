@@ -29,7 +29,7 @@
 #include "shell/sound_database.h"
 #include "toolkit/callback.h"
 #include "toolkit/item_button.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 #include "toolkit/visual_item_set.h"
 
 class TTextGraphic;

@@ -4,7 +4,7 @@
 
 #include "shell/fatal.h"
 #include "shell/sound_manager.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 
 namespace morvanto {
 

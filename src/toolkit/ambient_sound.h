@@ -19,7 +19,7 @@
 
 #include "fw/task.h"
 #include "fw/types.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 
 class TLuaTable;
 

@@ -11,7 +11,7 @@
 #include "toolkit/keyed_animation.h"
 #include "toolkit/keyed_animation_tables.h"
 #include "toolkit/named_animation.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 #include "toolkit/visual_item_manager.h"
 #include "toolkit/visual_item_set.h"
 

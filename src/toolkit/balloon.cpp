@@ -7,7 +7,7 @@
 #include "shell/fatal.h"
 #include "shell/helpers.h"
 #include "toolkit/image.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 
 namespace morvanto {
 

@@ -12,7 +12,7 @@
 #include "shell/startup_functions.h"
 #include "shell/table_readers.h"
 #include "toolkit/image.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 
 namespace morvanto {
 

@@ -12,7 +12,7 @@
 
 #include "fw/time.h"
 #include "fw/types.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 
 namespace morvanto {
 

@@ -3,7 +3,7 @@
 #include "fw/script.h"
 #include "toolkit/keyed_animation.h"
 #include "toolkit/keyed_animation_factories.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 
 namespace morvanto {
 

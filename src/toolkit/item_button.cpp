@@ -7,7 +7,7 @@
 #include "shell/sound_manager.h"
 #include "toolkit/image.h"
 #include "toolkit/keyed_animation.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 #include "toolkit/visual_item_manager.h"
 #include "toolkit/visual_item_set.h"
 

@@ -17,8 +17,8 @@
 #include <boost/shared_ptr.hpp>
 
 #include "fw/types.h"
-#include "toolkit/event.h"
-#include "toolkit/sequencer.h"
+#include "shell/event.h"
+#include "shell/sequencer.h"
 
 namespace morvanto {
 

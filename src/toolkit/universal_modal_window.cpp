@@ -16,7 +16,7 @@
 #include "toolkit/image.h"
 #include "toolkit/movement_effects.h"
 #include "toolkit/particles_effect.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 #include "toolkit/visual_item_manager.h"
 #include "toolkit/visual_item_set.h"
 

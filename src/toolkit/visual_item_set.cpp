@@ -7,7 +7,7 @@
 #include "toolkit/image.h"
 #include "toolkit/keyed_animation.h"
 #include "toolkit/keyed_animation_factories.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 #include "toolkit/visual_item.h"
 
 namespace morvanto {

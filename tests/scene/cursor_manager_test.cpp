@@ -14,7 +14,7 @@
 #include "fw/window.h"
 #include "shell/startup_functions.h"
 #include "toolkit/image.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 #include "toolkit/visual_item.h"
 #include "toolkit/visual_item_set.h"
 

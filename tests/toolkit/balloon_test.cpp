@@ -19,7 +19,7 @@
 #include "test_support.h"
 #include "toolkit/balloon.h"
 #include "toolkit/image.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 
 namespace morvanto {
 namespace {

@@ -11,7 +11,7 @@
 #include "item_test_util.h"
 #include "shell/extended_sound.h"
 #include "toolkit/effect_list.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 
 namespace morvanto {
 namespace {

@@ -10,7 +10,7 @@
 #include "item_test_util.h"
 #include "toolkit/keyed_animation.h"
 #include "toolkit/keyed_animation_factories.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 #include "toolkit/visual_item.h"
 #include "toolkit/visual_item_set.h"
 

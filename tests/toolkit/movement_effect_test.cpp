@@ -16,7 +16,7 @@
 #include "test_support.h"
 #include "toolkit/effect_list.h"
 #include "toolkit/font_manager.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 #include "toolkit/visual_item.h"
 #include "toolkit/visual_item_set.h"
 

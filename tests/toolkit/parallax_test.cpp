@@ -14,7 +14,7 @@
 #include "toolkit/keyed_animation.h"
 #include "toolkit/keyed_animation_factories.h"
 #include "toolkit/parallax.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 #include "toolkit/visual_item.h"
 #include "toolkit/visual_item_manager.h"
 #include "toolkit/visual_item_set.h"

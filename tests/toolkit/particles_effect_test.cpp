@@ -13,7 +13,7 @@
 #include "toolkit/effect_list.h"
 #include "toolkit/keyed_animation.h"
 #include "toolkit/particles_effect.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 #include "toolkit/visual_item.h"
 #include "toolkit/visual_item_set.h"
 

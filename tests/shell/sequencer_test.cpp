@@ -1,4 +1,4 @@
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 
 #include <functional>
 #include <string>

@@ -9,7 +9,7 @@
 
 #include "fw/script.h"
 #include "fw/time.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 
 namespace morvanto {
 namespace {

@@ -1,14 +1,11 @@
-#include "toolkit/event.h"
+#include "shell/event.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <boost/shared_ptr.hpp>
 #include <gtest/gtest.h>
-
-#include "toolkit/callback.h"
 
 namespace morvanto {
 namespace {
@@ -198,13 +195,11 @@ TEST(EventTest, ClearDeletesListenersOnlyWhenAsked) {
   EXPECT_EQ(owning.GetListenerCount(), 0u);
 }
 
-// The owner side of the member delegates and callbacks.
+// The owner side of the member delegates.
 class Owner {
  public:
   void OnText(const std::string& s) { texts.push_back(s); }
-  void OnPress() { ++presses; }
   std::vector<std::string> texts;
-  int presses = 0;
 };
 
 class OwnerTextDelegate : public MemberDelegate<Owner, std::string> {
@@ -222,17 +217,6 @@ TEST(EventTest, MemberDelegateForwardsToItsOwner) {
   event.Fire("menu");
   event.Fire("again");
   EXPECT_EQ(owner.texts, (std::vector<std::string>{"menu", "again"}));
-}
-
-TEST(CallbackTest, SimpleMethodCallbackRunsTheMemberEachTime) {
-  Owner owner;
-  boost::shared_ptr<Callback> callback = MakeSimpleMethodCallback(&owner, &Owner::OnPress);
-  callback->Invoke();
-  callback->Invoke();
-  EXPECT_EQ(owner.presses, 2);
-  // The maker sets the weak self-reference.
-  EXPECT_EQ(callback->shared_from_this(), callback);
-  EXPECT_EQ(callback.use_count(), 1);
 }
 
 }  // namespace

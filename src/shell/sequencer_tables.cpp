@@ -6,7 +6,7 @@
 
 #include "fw/script.h"
 #include "shell/fatal.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 
 namespace morvanto {
 

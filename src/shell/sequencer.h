@@ -12,7 +12,7 @@
 
 #include "fw/time.h"
 #include "fw/types.h"
-#include "toolkit/event.h"
+#include "shell/event.h"
 
 class TLuaTable;
 
