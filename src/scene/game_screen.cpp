@@ -1,3 +1,9 @@
+// The scene screen as a whole: construction and destruction, the defaults of its virtual
+// interface, its helpers and the global-items library the scene screens share. Each of
+// its concerns has a file of its own: game_screen_loading.cpp (Init), game_screen_frame.cpp
+// (the frame and drawing), game_screen_input.cpp, game_screen_hud.cpp (the HUD line),
+// game_screen_phases.cpp, game_screen_record.cpp (record and state changes),
+// game_screen_mission.cpp (the gameplay object) and game_screen_texts.cpp.
 #include "scene/game_screen.h"
 
 #include <algorithm>
@@ -18,6 +24,7 @@
 #include "shell/startup_functions.h"
 #include "fw/renderer.h"
 #include "scene/cursor_manager.h"
+#include "scene/gameplay_mode.h"
 #include "scene/minigame.h"
 #include "scene/scene_indices.h"
 #include "shell/table_readers.h"
@@ -42,18 +49,6 @@ namespace {
 // the loop must keep running until the last one is.
 int gLiveScreens = 0;
 
-constexpr int kMinigameMode = 8;
-constexpr int kCameraMode = 4;
-// The visibility layers of the camera hunt's items.
-constexpr int kCameraLayers = 8;
-constexpr const char* kGameplayIconsScript = "map_menu/gameplay_icons.lua";
-
-std::string FormatString(const char* format, unsigned value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof(buffer), format, value);
-  return buffer;
-}
-
 std::unique_ptr<TLuaTable>& GlobalItemsTable() {
   static std::unique_ptr<TLuaTable> table;
   return table;
@@ -66,13 +61,6 @@ std::string& GlobalItemsDirectoryString() {
 
 bool InMinigameMode() {
   return GameState::Exists() && GameState::Instance()->SelectedGameplay() == kMinigameMode;
-}
-
-void RunStatement(const char* statement) {
-  TWindowManager* wm = TWindowManager::GetInstance();
-  TScript* script = wm ? wm->GetScript() : nullptr;
-  if (script == nullptr || !script->DoLuaString(statement, -1, 0))
-    WriteDbg("Script statement failed: %s", statement);
 }
 
 }  // namespace
@@ -148,431 +136,16 @@ GameScreen::~GameScreen() {
   // The templates serve whichever scene is being built; they go with the last one.
   if (gLiveScreens == 0) AnimationLibrary::Destroy();
   // A leave with quit: the quit comes back to the event loop as the platform's quit.
-  if (!mBackToMainLoop) RunStatement(kQuitStatement);
-}
-
-// ---------------------------------------------------------------------------------------
-// Framework operations
-
-void GameScreen::Init(TWindowStyle& style) {
-  TWindow::Init(style);
-  LogStep("Init start");
-  mLoadingScreen.reset(new Image("images/loading_screen.png"));
-  mLoadingBar.reset(new Image("images/loading_progress.png"));
-  DrawLoadingProgress(0.1f);
-  mSystemCursorShown = true;
-  if (TModalWindow* modal = FindParentModal()) modal->SetDefaultFocus(this);
-
-  // Identity.
-  mScreenName = style.GetString("screen_name");
-  FatalIf(mScreenName.empty(), "Name of screen was not specified");
-  TPlatform::SetConfig(TPlatform::kVerboseDebug, "true");
-  WriteDbg("Starting %s", mScreenName.c_str());
-  const double id = style.GetNumber("screen_id", 9999);
-  mScreenId = id >= 0 && id < 4294967296.0 ? static_cast<uint32_t>(id) : 9999;
-  DrawLoadingProgress(0.2f);
-  FatalIf(mScreenName.size() > kScreenNameSize - 1, "Screen name '%s' is too long.",
-          mScreenName.c_str());
-  FatalIf(mScreenId == 9999, "Screen id not specified for screen '%s'", mScreenName.c_str());
-  LogStep("Mandatory window inited");
-
-  GameState* state = GameState::Instance();
-  const float skip = state->GetSkipLevel();
-  const int mode = state->SelectedGameplay();
-  const uint32_t rank = state->Record().level;
-
-  // Directories, and the reference library of the item tables: a slow machine takes the
-  // lighter one.
-  const std::string screenDir = style.GetString("screen_directory");
-  const std::string commonHudDir = style.GetString("common_hud_directory");
-  const std::string effectsDir = style.GetString("effects_directory");
-  const std::string avatarDir = style.GetString("avatar_items_directory");
-  const std::string cursorDir = style.GetString("cursor_items_directory");
-  const std::string lCursorDir = style.GetString("l_cursor_items_directory");
-  const std::string statDir = style.GetString("stat_directory");
-  const std::string cameraDir = style.GetString("camerahunt_directory");
-  mLightGlobalItems = skip >= 2.0f;
-  if (mLightGlobalItems)
-    SetGlobalItemsTable(style, "fake_global_items", "fake_global_items_directory");
-  else
-    SetGlobalItemsTable(style, "global_items", "global_items_directory");
-  LogStep("Initialization for managers start");
-
-  // The library of animation templates, the effect list and the screen's timers.
-  TClock* clock = ModalClock();
-  const uint32_t now = ModalTime();
-  AnimationLibrary::Create();
-  mEffects.reset(new EffectList(clock));
-  mClickableWarningTimer.reset(new BasicSequencer(5000, 0, clock, now, true, false));
-  mStarsTimer.reset(new BasicSequencer(1500, 0, clock, now, true, true));
-  mPulseTimer.reset(new BasicSequencer(2000, 0, clock, now, false, false));
-  mEndSequencer.reset(new BasicSequencer(1500, 0, clock, now, true, true));
-  mEndSequencer->SetProgress(0.0f);
-  DrawLoadingProgress(0.25f);
-
-  // Items. Every table keeps the visibility layers of its entries (-1) and loads enabled.
-  mEffectsItems->LoadItemsFromStyle(&style, "effects_items", effectsDir, -1, false);
-  DrawLoadingProgress(0.3f);
-  LogStep("Effe manager done");
-  const unsigned character = ReadStyleUnsigned(&style, "npc_character", 1);
-  const std::string characterSet = FormatString("avatars_pr_character%u", character);
-  mAvatarItems->LoadItemsByNamesFromStyle(&style, "avatar_items", avatarDir, -1, false,
-                                          characterSet,
-                                          FormatString("avatars_pr_avatarrank%u", rank),
-                                          FormatString("avatars_pr_avatarrank%u", rank + 1));
-  LogStep("Avatar manager done");
-  mSceneItems->LoadItemsFromStyle(&style, "scene_items", screenDir, -1, false);
-  DrawLoadingProgress(0.4f);
-  LogStep("Scene manager done");
-  LoadSceneSpecific(style);
-  DrawLoadingProgress(0.45f);
-  LogStep("Scene manager - derived items done");
-  mSceneItems->LoadItemsFromStyle(&style, "statistic_screen_items", statDir, -1, false);
-  DrawLoadingProgress(0.5f);
-  LogStep("Statistic items done");
-  mSceneItems->LoadItemsFromStyle(&style, "statistic_screen_texts", statDir, -1, false);
-  DrawLoadingProgress(0.6f);
-  LogStep("Statistic texts done");
-
-  // The statistic screen waits for the end of the scene; the gameplay modes make the
-  // items in play selectable.
-  mStatisticSets.clear();
-  mSceneItems->CollectSetsByPrefix(mStatisticSets, "statistic_screen_", nullptr);
-  for (VisualItemSet* set : mStatisticSets) set->SetEnabled(false);
-  for (VisualItem* item : mSceneItems->GetItems()) item->SetSelectable(false);
-  LogStep("All items unselectable", false);
-
-  // The HUD.
-  mHudItems->LoadItemsFromStyle(&style, "common_hud_items", commonHudDir, -1, false);
-  LogStep("Common hud items done");
-  mHudItems->LoadItemsFromStyle(&style, "common_hud_texts", commonHudDir, -1, false);
-  LogStep("Common hud texts done");
-  mHudItems->LoadItemsFromStyle(&style, "hud_items", screenDir, -1, false);
-  DrawLoadingProgress(0.7f);
-  LogStep("Hud items done");
-
-  mHudArea = UsesSceneHud() ? TRect(0, kHudTop, 1024, 768) : TRect();
-  mHudButtons.Add("help", false, mHudItems.get(), "hud_pr_buttonhelpna", "hud_pr_buttonhelpna",
-                  "hud_pr_buttonhelpmo", "", "", MakeCallback(&GameScreen::OpenHelpOverlay), "");
-  mHudButtons.Add("map", false, mHudItems.get(), "hud_pr_buttonmapna", "hud_pr_buttonmapna",
-                  "hud_pr_buttonmapmo", "", "", MakeCallback(&GameScreen::OnMapButton), "");
-  LogStep("Buttons added ");
-
-  // The hint recharges only where hints exist: not in the minigame screens.
-  mHintRecharge.reset(new BasicSequencer(40000, 0, clock, now, true, true));
-  if (mode == kMinigameMode) {
-    mHintRecharge->Pause();
-    mHudItems->GetSet("hud_pr_iconstars")->SetEnabled(false);
-  } else {
-    mHudItems->GetSet("hud_pr_iconstars")->SetSelectable(true);
-  }
-  DrawLoadingProgress(0.8f);
-
-  LogStep("Sound init start");
-  mAmbientSounds->SetItemContext(mSceneItems.get());
-  SetupSceneSounds(&style, "sound", mAmbientSounds.get());
-  LogStep("Sound init end");
-
-  // Animations.
-  LogStep("ANIMACE start ---");
-  const uint32_t animStart = ModalTime();
-  LoadAnimationsFromStyle(*mSceneItems, &style, "scene_items", clock, animStart,
-                          mAmbientSounds.get(), mEffects.get());
-  LogStep("Scene items anims end");
-  LoadAnimationsFromStyle(*mHudItems, &style, "common_hud_items", clock, animStart,
-                          mAmbientSounds.get(), mEffects.get());
-  LogStep("common hud anims end");
-  LoadAnimationsFromStyle(*mHudItems, &style, "hud_items", clock, animStart,
-                          mAmbientSounds.get(), mEffects.get());
-  LogStep("hud anims end");
-  LoadAnimationsFromStyle(*mEffectsItems, &style, "effects_items", clock, animStart,
-                          mAmbientSounds.get(), mEffects.get());
-  LogStep("Effe anims end");
-  LoadAnimationsFromStyle(*mAvatarItems, &style, "avatar_items", clock, animStart,
-                          mAmbientSounds.get(), mEffects.get());
-  DrawLoadingProgress(0.9f);
-  mAvatarSet = mAvatarItems->GetSet(characterSet);
-  // The phases wait on the avatar's movement: a set without one would never let them go on.
-  FatalIf(!mAvatarSet->GetPositionAnimation(), "Avatar set '%s' has no position animation",
-          characterSet.c_str());
-  mAvatarSequencer = mAvatarSet->GetPositionAnimation()->GetSequencer();
-  LoadAvatar();
-  LogStep("Statistic anims start");
-  LoadAnimationsFromStyle(*mSceneItems, &style, "statistic_screen_items", clock, animStart,
-                          mAmbientSounds.get(), mEffects.get());
-  LoadAnimationsFromStyle(*mSceneItems, &style, "statistic_screen_texts", clock, animStart,
-                          mAmbientSounds.get(), mEffects.get());
-  LogStep("Statistic anims end");
-
-  // The effects are laid out about the screen's centre; the scene sits above the HUD band.
-  for (const auto& named : mEffectsItems->GetSets()) named.second->SetEnabled(false);
-  mEffectsItems->Move(TVec2(-400, -300));
-  if (UsesSceneHud()) mSceneItems->Move(TVec2(0, -69));
-  DrawLoadingProgress(0.95f);
-  LogStep("effe sets disabled");
-
-  if (mode == kCameraMode)
-    mSceneItems->LoadItemsFromStyle(&style, "camerahunt_items", cameraDir, kCameraLayers, true);
-
-  LogStep("Cursors init start");
-  CursorManager::Init(&style, "cursor_items", "cursors", cursorDir, clock);
-  CursorManager::Init(&style, "l_cursor_items", "l_cursors", lCursorDir, clock);
-  static const char* const kFamilies[] = {"improper_list",  "improper_sill", "improper_coll",
-                                          "animal_coll",    "photos_animals", "feed_animals",
-                                          "concrete_animal", "lemurs"};
-  if (mode >= 0 && mode < 8) CursorManager::GetInstance()->SetFamily(kFamilies[mode]);
-
-  LogStep("time updates start");
-  mSceneItems->Update();
-  mHudItems->Update();
-  mEffectsItems->Update();
-  mAvatarItems->Update();
-  DrawLoadingProgress(1.0f);
-
-  // Optional tables of the gameplay.
-  if (TLuaTable* regions = style.GetTable("region_items")) {
-    LoadRegionItems(regions, *mSceneItems, mRegions);
-    delete regions;
-  }
-  LogStep("Regions initialized");
-  DrawLoadingProgress(1.1f);
-  LogStep("Far items initialized");
-  LogStep("list items initialized ");
-  if (TLuaTable* adventure = style.GetTable("adventure_items")) {
-    LoadAdventureItems(adventure);
-    delete adventure;
-  }
-  LogStep("Adventure items initilized");
-  DrawLoadingProgress(1.2f);
-  LogStep("Clickables  initialized ");
-
-  mSceneSets.clear();
-  mNonSceneSets.clear();
-  mSceneItems->CollectSetsByPrefix(mSceneSets, mScreenName, &mNonSceneSets);
-  VisualItemSetList defaults;
-  mHudItems->CollectSetsByPrefix(defaults, "hud_pr_default", nullptr);
-  for (VisualItemSet* set : defaults) set->SetEnabled(false);
-  mPlayClock.Reset();
-  DrawLoadingProgress(1.3f);
-  mHudItems->GetSet("hud_pr_iconstarssad")->SetEnabled(false);
-  LogStep("hint circles initialized");
-
-  // The sky drifts behind the scene.
-  mParallax.reset(new ParalaxLayerVector(8000, 0, this));
-  const std::string sky = mScreenName + "_rf_sky";
-  if (mSceneItems->GetSet(sky, true) != nullptr)
-    mParallax->AddLayer(sky, 0.25f, true, -0.03f, sky, mSceneItems.get());
-  LogStep("prepare paralax");
-
-  // The tip bubble and its pulsing arrow.
-  mTipWindow = mHudItems->GetSet("hud_ef_tip");
-  mTipArrow = mHudItems->GetSet("hud_ef_tiparrow");
-  mTipWindow->SetEnabled(false);
-  mTipArrow->SetEnabled(false);
-  mTipArrow->AddTransparencyAnimation(CreateFadeInOutAnimation(250, 500, 250, clock));
-  for (VisualItemSet* set : {mTipWindow, mTipArrow})
-    if (VisualItem* first = set->GetItem(0)) first->SetVisibilityLayers(2);
-  FontManager* fonts = FontManager::GetInstance();
-  mTipText.reset(TTextGraphic::Create("", 190, 85, 5, fonts->GetFontFamily("tipwindow_content"),
-                                      fonts->GetFontSize("tipwindow_content"),
-                                      TColor(1, 1, 1, 1)));
-  mHelpImage.reset(CreateHelpImage());
-  mTipDisplay.reset(new BasicSequencer(5000, 0, clock, now, true, true));
-  mTipFade.reset(new BasicSequencer(300, 0, clock, now, true, true));
-  LogStep("prepare tips ");
-
-  if (TLuaTable* sound = style.GetTable("sound")) {
-    ReadActionSounds(sound);
-    delete sound;
-  }
-  DrawLoadingProgress(1.4f);
-  mSceneItems->SetClock(clock);
-  mHudItems->SetClock(clock);
-  mEffectsItems->SetClock(clock);
-  mAvatarItems->SetClock(clock);
-  LogStep("set particle clock ");
-
-  StartWindowAnimation(skip > 2.0f ? 30 : 10, true, false, false);
-
-  // The record of the visit (or of the minigame) is opened, fresh when there is none.
-  if (mode == kMinigameMode)
-    state->OpenMinigameRecord(state->SelectedVisitId());
-  else
-    state->OpenSceneRecord(state->SelectedVisitId());
-  DrawLoadingProgress(1.5f);
-  std::unique_ptr<TLuaTable> groups(style.GetTable("groups"));
-  std::unique_ptr<TLuaTable> collections(style.GetTable("collections_items"));
-  std::unique_ptr<TLuaTable> gameplayGroups(style.GetTable("gameplay_groups"));
-  LoadGameplayGroups(gameplayGroups.get(), *mSceneItems, mGameplayGroups);
-  LogStep("initialize groups");
-
-  if (mode != kCameraMode) {
-    mBlurSequencer.reset(new BasicSequencer(200, 0, clock, now, true, true));
-    if (VisualItemSet* blurred = mSceneItems->GetSet(mScreenName + "_pr_blurred", true))
-      blurred->SetEnabled(false);
-  }
-  DrawLoadingProgress(1.6f);
-  LogStep("fastclick blurred");
-
-  GroupInititalizer::Build(groups.get(), collections.get(), mSceneItems.get(), mHudItems.get(),
-                           &mSceneSounds);
-  groups.reset();
-  collections.reset();
-  const std::string mission = CreateMissionMiniGame();
-
-  // A resumed record brings its active gameplay object back; a fresh one starts the
-  // mission's.
-  RestoreSceneState();
-  if (GetActiveMiniGameName().empty()) ActivateMiniGame(mission);
-  DrawLoadingProgress(1.7f);
-  LogStep("restore state");
-
-  LogStep("Icon start");
-  LoadGameplayIcon(mode);
-  DrawLoadingProgress(1.8f);
-  LogStep("Icon end");
-
-  LogStep("Hud updated", false);
-  LogStep("statechange  start", false);
-  ThrowStateChange(kSceneEventNone, -1);
-  LogStep("statechange  end", false);
-
-  // The scene fades in from black.
-  mFirstFrame = false;
-  mEffects->Add(new BlackOut(400, clock, true, true, &mFirstFrame, ""));
-  DrawLoadingProgress(1.9f);
-  mPlayClock.Start();
-  if (!UsesSceneHud()) mHudButtons.clear();
-  LogStep("Start the timer", false);
-
-  LogStep("Create blurred texture - start", false);
-  LogStep("Create blurred texture - end", false);
-  DrawLoadingProgress(2.0f);
-  state->SetRewardPictureName("");
-  mLoadingScreen.reset();
-  mLoadingBar.reset();
-
-  // A slow machine shows the platform's cursor instead of the drawn one.
-  CursorManager::SetUseSystemCursor(mLightGlobalItems);
-  TPlatform* platform = TPlatform::GetInstance();
-  if (CursorManager* cursors = CursorManager::GetInstance())
-    if (platform != nullptr) platform->ShowCursor(CursorManager::UsesSystemCursor() && cursors->IsVisible());
-  LogStep("Init end");
-}
-
-void GameScreen::LoadGameplayIcon(int mode) {
-  TWindowManager* wm = TWindowManager::GetInstance();
-  TScript* script = wm ? wm->GetScript() : nullptr;
-  if (script == nullptr || !script->RunScript(kGameplayIconsScript)) return;
-  std::unique_ptr<TLuaTable> icons(script->GetGlobalTable("GamePlayIcons"));
-  if (!icons) return;
-  const int count = icons->GetSize();
-  for (int i = 1; i <= count; ++i) {
-    std::unique_ptr<TLuaTable> entry(icons->GetTable(i));
-    if (!entry || entry->GetNumber("id", -1) != mode) continue;
-    std::string name = entry->GetString("name");
-    if (mode == kMinigameMode) {
-      if (mScreenName == "pexeso")
-        name = "icons_pr_iconminigamepexeso";
-      else if (mScreenName == "kufr")
-        name = "icons_pr_iconminigamerecanimal";
-      else if (mScreenName == "puzzle_1")
-        name = "icons_pr_iconminigamethirdminigame";
-    }
-    const std::string dir = entry->GetString("dir");
-    const std::string statement =
-        "gameplay_icons = { items = dofile(\"" + dir + "scene_items.lua\") }";
-    if (!script->DoLuaString(statement.c_str(), -1, 0)) return;
-    std::unique_ptr<TLuaTable> holder(script->GetGlobalTable("gameplay_icons"));
-    std::unique_ptr<TLuaTable> items(holder ? holder->GetTable("items") : nullptr);
-    if (!items) return;
-    mHudItems->LoadItemsNamed(items.get(), dir + "images/", -1, false, nullptr, {name});
-    VisualItemSet* icon = mHudItems->GetSet(name);
-    icon->SetPosition(TVec2(150, 730));
-    icon->SetEnabled(true);
-    return;
-  }
-}
-
-void GameScreen::DrawLoadingProgress(float progress) {
-  TRenderer* renderer = TRenderer::GetInstance();
-  if (renderer == nullptr || !renderer->BeginDraw(false)) return;
-  if (renderer->Begin2d()) {
-    const TVec2 centre = GetWindowCentre(this);
-    if (mLoadingScreen) mLoadingScreen->DrawScaled(centre, 1.0f, 1.0f);
-    if (mLoadingBar)
-      mLoadingBar->DrawScaled(TVec2(progress * 0.5f * 1024.0f, centre.y + 200.0f), 1.0f, 1.0f);
-    renderer->End2d();
-  }
-  renderer->EndDraw(true);
-}
-
-void GameScreen::LoadAvatar() {
-  VisualItemSet* set = mAvatarItems->GetSet(
-      FormatString("avatars_pr_avatarrank%u", GameState::Instance()->Record().level));
-  FatalIf(!set->GetPositionAnimation(), "Avatar set '%s' has no position animation",
-          set->GetName().c_str());
-  if (mAvatarRankSequencer) mAvatarRankSequencer->Pause();
-  mAvatarRankSequencer = set->GetPositionAnimation()->GetSequencer();
-}
-
-void GameScreen::ReadActionSounds(const TLuaTable* sound) {
-  if (sound == nullptr) return;
-  std::unique_ptr<TLuaTable> groups(sound->GetTable("action_sounds"));
-  if (groups) mSceneSounds.Load(groups.get());
-}
-
-void GameScreen::OpenHelpOverlay() {
-  PlayFromDatabase("button_click_book", false, 1.0f, 0, 0);
-  mHelpOpen = true;
-  mHelpClosing = false;
-  mHelpAlpha = 0.0f;
+  if (!mBackToMainLoop) RunScriptStatement(kQuitStatement);
 }
 
 bool GameScreen::OnMessage(TMessage*) { return false; }
-
-bool GameScreen::OnTaskAnimate() {
-  // A pending fade pops to its window once its first black-out is over.
-  if (mFadePending && mFadeDone) {
-    mFadePending = false;
-    QuitToWindow(mFadeTarget);
-  }
-  if (mLeave) LeaveToMainLoop(false);
-  if (exitRequested) LeaveToMainLoop(true);
-  mFrameRequester = nullptr;
-  return true;
-}
-
-bool GameScreen::OnMouseUp(const TPoint&) {
-  if (UsesSceneHud()) mHudButtons.ResetAll();
-  return true;
-}
-
-void GameScreen::OnMouseLeave() {
-  if (UsesSceneHud()) mHudButtons.ResetAll();
-}
-
-bool GameScreen::OnKeyUp(uint32_t, uint32_t) { return false; }
-
-bool GameScreen::OnEscape(int) {
-  StoreSceneState(true);
-  PlayFromDatabase("button_click_book", false, 1.0f, 0, 0);
-  TWindowManager* wm = TWindowManager::GetInstance();
-  DisplayDialog(wm ? wm->GetTopModalWindow() : nullptr, "options", "scripts/options.lua", "",
-                "");
-  return true;
-}
 
 // ---------------------------------------------------------------------------------------
 // Virtual defaults
 
 bool GameScreen::UsesSceneHud() { return true; }
 void GameScreen::OnSequencerEnd(const std::string&) {}
-
-void GameScreen::ReleaseBlurTextures() {
-  mBlurLarge.reset();
-  mBlurSmall.reset();
-}
 
 Image* GameScreen::CreateHelpImage() {
   std::string path = "images/help_screen_game.png";
@@ -595,212 +168,6 @@ void GameScreen::OnFourthVisitState(int) {}
 void GameScreen::OnDidYouKnowShown() {}
 
 // ---------------------------------------------------------------------------------------
-// The record and state changes
-
-void GameScreen::StoreState() { GameState::Instance()->StoreScreenRecord(mRecord, true); }
-
-void GameScreen::StoreSceneState(bool) {
-  mCounters.playSeconds += static_cast<int32_t>(mPlayClock.GetTime() / 1000);
-  mPlayClock.Reset();
-  mPlayClock.Start();
-  mRecord.playSeconds = mCounters.playSeconds;
-  mRecord.reservedCounter = mCounters.reserved;
-  mRecord.successfulClicks = mCounters.successfulClicks;
-  mRecord.allClicks = mCounters.allClicks;
-  mRecord.hintsUsed = mCounters.hintsUsed;
-  mRecord.failed = mCounters.failed;
-  StoreState();
-}
-
-void GameScreen::RestoreSceneState() {
-  GameState* state = GameState::Instance();
-  const bool minigame = state->SelectedGameplay() == kMinigameMode;
-  ScreenRecord stored;
-  const bool found = minigame ? state->FindMinigameRecord(stored, mScreenId)
-                              : state->FindSceneRecord(stored, mScreenId);
-  if (found) mRecord.AssignKeepingPads(stored);
-  if (mRecord.progress == kProgressCompleted) mRecord = ScreenRecord();
-
-  mCounters.playSeconds = mRecord.playSeconds;
-  mCounters.reserved = mRecord.reservedCounter;
-  mCounters.successfulClicks = mRecord.successfulClicks;
-  mCounters.allClicks = mRecord.allClicks;
-  mCounters.hintsUsed = mRecord.hintsUsed;
-  mCounters.failed = mRecord.failed;
-  const int32_t penalty = mRecord.penaltyPoints;
-  const int32_t kept5844 = mRecord.minigameInt5844;
-  const bool kufr = mScreenName == "kufr";
-
-  const int32_t progress = mRecord.progress;
-  const bool fresh = progress == 0 || (progress == 2 && kufr);
-  FatalIf(progress < 0 || progress == 7 || progress == 8 || progress > kProgressCompleted,
-          "Unsupported screen progress %u", static_cast<unsigned>(progress));
-
-  if (fresh) {
-    const int32_t kept5840 = mRecord.minigameInt5840;
-    uint8_t keptFlags[sizeof(mRecord.minigameFlags)];
-    std::copy(std::begin(mRecord.minigameFlags), std::end(mRecord.minigameFlags), keptFlags);
-    mRecord = ScreenRecord();
-    // The fresh record is filed under this screen as the kind of screen it is, also when
-    // the stored one was completed (and so cleared) or never found.
-    mRecord.SetName(mScreenName);
-    mRecord.key = mScreenId;
-    mRecord.isScene = minigame ? 0 : 1;
-    mCounters = Counters();
-    mRecord.minigameInt5840 = kept5840;
-    std::copy(std::begin(keptFlags), std::end(keptFlags), mRecord.minigameFlags);
-    if (kufr) {
-      mRecord.penaltyPoints = penalty;
-      mRecord.minigameInt5844 = kept5844;
-    }
-    StoreState();
-  }
-
-  for (MiniGame* game : mMiniGames) {
-    game->RestoreState();
-    if (game->IsActive()) {
-      mActiveMiniGame = game;
-      game->Activate(false);
-    }
-  }
-  state->StoreScreenRecord(mRecord, false);
-  StoreSceneState(true);
-  InvalidateScreen();
-}
-
-uint32_t GameScreen::ThrowStateChange(int eventCode, int handler) {
-  LogStep("ThrowStateChange start", false);
-  const int32_t progress = mRecord.progress;
-  const bool even = progress == 2 || progress == 4 || progress == 6 || progress == 8;
-  mRecord.visitState = eventCode == 0 && even ? progress : -1;
-  LogStep("Store state start", false);
-  StoreState();
-  LogStep("Store state end", false);
-  if (handler == -1 && progress >= 0 && progress <= 8) {
-    if (progress <= 2)
-      OnFirstVisitState(eventCode);
-    else if (progress <= 4)
-      OnSecondVisitState(eventCode);
-    else if (progress <= 6)
-      OnThirdVisitState(eventCode);
-    else
-      OnFourthVisitState(eventCode);
-  }
-  LogStep("ThrowStateChange end", false);
-  return ModalTime();
-}
-
-void GameScreen::CompleteScene(bool) {
-  mRecord.phase = kPhaseOutro;
-  if (mEndSequencer) mEndSequencer->Restart();
-  GameState* state = GameState::Instance();
-  state->AddStars(static_cast<int>(GetSceneStarCount()));
-  if (state->SelectedGameplay() != kMinigameMode)
-    state->PutFinishedVisit(state->SelectedVisitId());
-  StoreSceneState(true);
-}
-
-unsigned GameScreen::GetSceneStarCount() const {
-  const GameState* state = GameState::Instance();
-  const unsigned reward = state->SelectedReward();
-  const unsigned penalty = mRecord.penaltyPoints > 0 ? unsigned(mRecord.penaltyPoints) : 0u;
-  unsigned stars = reward > penalty ? reward - penalty : 0u;
-  if (state->SelectedGameplay() != kMinigameMode) stars += state->SelectedPausal();
-  return stars;
-}
-
-void GameScreen::LeaveScene() {
-  if (mRecord.phase > kPhasePlay) {
-    FinishScene();
-    mRecord.phase = kPhaseEnd;
-  }
-  StoreState();
-}
-
-void GameScreen::FinishScene() {
-  if (mAmbientSounds) mAmbientSounds->Clear();
-  mRecord.dialogueToResume = -1;
-  mRecord.visitState = -1;
-  StoreState();
-  mRecord.progress = kProgressCompleted;
-  StoreState();
-  if (ExtendedSoundManager* sounds = ExtendedSoundManager::GetInstance()) sounds->StopAll();
-}
-
-void GameScreen::LeaveToMainLoop(bool quit) {
-  mSystemCursorShown = true;
-  if (TPlatform* platform = TPlatform::GetInstance()) platform->ShowCursor(true);
-  LeaveScene();
-  mRecord.dialogueToResume = -1;
-  mBackToMainLoop = !quit;
-
-  GameState* state = GameState::Instance();
-  if (!quit) {
-    // The script block milestones: one step per leave at most.
-    const unsigned completed =
-        state->CountCompletedScenes() + (mRecord.progress == kProgressCompleted ? 1u : 0u);
-    const uint32_t seconds = state->Record().playSeconds;
-    const uint32_t before = state->Record().scriptBlock;
-    uint32_t block = before;
-    if (block < 20 && (completed > 19 || seconds > 2700))
-      block = 20;
-    else if (completed >= 40 && block < 40)
-      block = 40;
-    else if (completed >= 60 && block < 60)
-      block = 60;
-    if (block != before) {
-      state->SetScriptBlock(static_cast<int>(block));
-      state->Save();
-      RunStatement(kTvStudioStatement);
-    }
-  }
-  state->StoreScreenRecord(mRecord, true);
-  QuitToWindow("");
-}
-
-void GameScreen::FadeOutTo(const std::string& windowName) {
-  mFadeTarget = windowName;
-  mFadeDone = false;
-  if (!mEffects) mEffects.reset(new EffectList(ModalClock()));
-  mEffects->Add(new BlackOut(400, ModalClock(), false, true, &mFadeDone, ""));
-  mEffects->Add(new BlackOut(420, ModalClock(), false, true, nullptr, ""));
-  mFadePending = true;
-}
-
-void GameScreen::OnMapButton() {
-  StoreSceneState(true);
-  LeaveToMainLoop(false);
-}
-
-// ---------------------------------------------------------------------------------------
-// The HUD's to-find list
-
-std::pair<int, int> GameScreen::BuildHudEntries(const std::vector<ManipulableItemBase*>& elements,
-                                                bool flag) {
-  return mHudEntries.Build(elements, flag);
-}
-
-void GameScreen::BuildHudEntriesForRange(int first, int count,
-                                         const std::vector<ManipulableItem*>& items, bool flag) {
-  mHudEntries.BuildForRange(first, count, items, flag);
-}
-
-void GameScreen::ClearHudEntries() { mHudEntries.Clear(); }
-
-void GameScreen::SelectHudEntry(HudEntry* entry) { mHudEntries.Select(entry); }
-
-SimplePick* GameScreen::PlayPickupFlight(VisualItemSet* set, int targetX, int targetY,
-                                         const std::string& text) {
-  if (!mEffects) return nullptr;
-  return morvanto::PlayPickupFlight(*mEffects, set, targetX, targetY, text);
-}
-
-SimplePick* GameScreen::PlayItemPickupFlight(const ManipulableItem* item) {
-  if (!mEffects) return nullptr;
-  return morvanto::PlayItemPickupFlight(*mEffects, item);
-}
-
-// ---------------------------------------------------------------------------------------
 // Helpers
 
 boost::shared_ptr<Callback> GameScreen::MakeCallback(void (GameScreen::*method)()) {
@@ -816,42 +183,6 @@ void GameScreen::AddNamedSequencer(const std::string& name,
   if (!sequencer) return;
   mNamedSequencers.emplace_back(name, sequencer);
   sequencer->GetFinishedEvent().Add(mSequencerEndDelegate.get());
-}
-
-std::string GameScreen::CreateMissionMiniGame() {
-  const GameState* state = GameState::Instance();
-  const int mode = state->SelectedGameplay();
-  const std::string name = mode == kCameraMode ? kCameraHuntMissionName : kMissionName;
-  switch (mode) {
-    case kMinigameMode:
-      // The minigame screens play by rules of their own, without a gameplay object.
-      break;
-    default:
-      // The find, improper-item, feeding, concrete-animal and camera-hunt objects are
-      // created here once their classes are part of the game; until then such a scene
-      // runs without one, and says so.
-      WriteDbg("Gameplay mode %d of visit %d has no gameplay object in this build", mode,
-               state->SelectedVisitId());
-      break;
-  }
-  return name;
-}
-
-void GameScreen::ActivateMiniGame(const std::string& name) {
-  FatalIf(mActiveMiniGame != nullptr && !mActiveMiniGame->IsCompleted(),
-          "trying to activate another minigame when there is still other active !!!");
-  mActiveMiniGame = nullptr;
-  for (MiniGame* game : mMiniGames)
-    if (!game->IsCompleted() && game->GetName() == name) mActiveMiniGame = game;
-  if (mActiveMiniGame != nullptr && !mActiveMiniGame->IsActive()) mActiveMiniGame->Activate(true);
-}
-
-std::string GameScreen::GetActiveMiniGameName() const {
-  return mActiveMiniGame ? mActiveMiniGame->GetName() : std::string();
-}
-
-void GameScreen::AddMiniGame(MiniGame* game) {
-  if (game != nullptr) mMiniGames.push_back(game);
 }
 
 void GameScreen::AdoptGlobalItems(TLuaTable* table, const std::string& directory) {
@@ -894,6 +225,14 @@ void GameScreen::OnBookSequncerEnd::Invoke(Sequencer* sequencer) {
     }
   }
   FatalError("sequencer not found!!");
+}
+
+
+void GameScreen::RunScriptStatement(const char* statement) {
+  TWindowManager* wm = TWindowManager::GetInstance();
+  TScript* script = wm ? wm->GetScript() : nullptr;
+  if (script == nullptr || !script->DoLuaString(statement, -1, 0))
+    WriteDbg("Script statement failed: %s", statement);
 }
 
 }  // namespace morvanto

@@ -266,6 +266,8 @@ class GameScreen : public EscapeHandler {
   // A debug line: the text, then the modal time (after " TIME" unless `withTime` is
   // false) and the milliseconds since the last line.
   void LogStep(const char* text, bool withTime = true);
+  // Runs a statement on the window manager's script (a failure is logged).
+  static void RunScriptStatement(const char* statement);
 
   // identity
   std::string mScreenName;

@@ -1,0 +1,221 @@
+// The scene's record and state changes: storing and restoring it, completing, finishing
+// and leaving the scene.
+#include "scene/game_screen.h"
+
+#include <algorithm>
+#include <iterator>
+#include <cstdio>
+
+#include "fw/debug.h"
+#include "fw/platform.h"
+#include "fw/script.h"
+#include "fw/text.h"
+#include "fw/texture.h"
+#include "fw/windowmanager.h"
+#include "shell/event_loop.h"
+#include "shell/fatal.h"
+#include "shell/game_state.h"
+#include "shell/helpers.h"
+#include "shell/sound_manager.h"
+#include "shell/startup_functions.h"
+#include "fw/renderer.h"
+#include "scene/cursor_manager.h"
+#include "scene/gameplay_mode.h"
+#include "scene/minigame.h"
+#include "scene/scene_indices.h"
+#include "shell/table_readers.h"
+#include "toolkit/ambient_sound.h"
+#include "toolkit/animation_tables.h"
+#include "toolkit/font_manager.h"
+#include "toolkit/keyed_animation.h"
+#include "toolkit/keyed_animation_factories.h"
+#include "toolkit/named_animation.h"
+#include "toolkit/scene_sounds.h"
+#include "toolkit/visual_item.h"
+#include "toolkit/effect_list.h"
+#include "toolkit/image.h"
+#include "toolkit/movement_effects.h"
+#include "toolkit/parallax.h"
+#include "toolkit/visual_item_manager.h"
+
+namespace morvanto {
+
+// ---------------------------------------------------------------------------------------
+// The record and state changes
+
+void GameScreen::StoreState() { GameState::Instance()->StoreScreenRecord(mRecord, true); }
+
+void GameScreen::StoreSceneState(bool) {
+  mCounters.playSeconds += static_cast<int32_t>(mPlayClock.GetTime() / 1000);
+  mPlayClock.Reset();
+  mPlayClock.Start();
+  mRecord.playSeconds = mCounters.playSeconds;
+  mRecord.reservedCounter = mCounters.reserved;
+  mRecord.successfulClicks = mCounters.successfulClicks;
+  mRecord.allClicks = mCounters.allClicks;
+  mRecord.hintsUsed = mCounters.hintsUsed;
+  mRecord.failed = mCounters.failed;
+  StoreState();
+}
+
+void GameScreen::RestoreSceneState() {
+  GameState* state = GameState::Instance();
+  const bool minigame = state->SelectedGameplay() == kMinigameMode;
+  ScreenRecord stored;
+  const bool found = minigame ? state->FindMinigameRecord(stored, mScreenId)
+                              : state->FindSceneRecord(stored, mScreenId);
+  if (found) mRecord.AssignKeepingPads(stored);
+  if (mRecord.progress == kProgressCompleted) mRecord = ScreenRecord();
+
+  mCounters.playSeconds = mRecord.playSeconds;
+  mCounters.reserved = mRecord.reservedCounter;
+  mCounters.successfulClicks = mRecord.successfulClicks;
+  mCounters.allClicks = mRecord.allClicks;
+  mCounters.hintsUsed = mRecord.hintsUsed;
+  mCounters.failed = mRecord.failed;
+  const int32_t penalty = mRecord.penaltyPoints;
+  const int32_t kept5844 = mRecord.minigameInt5844;
+  const bool kufr = mScreenName == "kufr";
+
+  const int32_t progress = mRecord.progress;
+  const bool fresh = progress == 0 || (progress == 2 && kufr);
+  FatalIf(progress < 0 || progress == 7 || progress == 8 || progress > kProgressCompleted,
+          "Unsupported screen progress %u", static_cast<unsigned>(progress));
+
+  if (fresh) {
+    const int32_t kept5840 = mRecord.minigameInt5840;
+    uint8_t keptFlags[sizeof(mRecord.minigameFlags)];
+    std::copy(std::begin(mRecord.minigameFlags), std::end(mRecord.minigameFlags), keptFlags);
+    mRecord = ScreenRecord();
+    // The fresh record is filed under this screen as the kind of screen it is, also when
+    // the stored one was completed (and so cleared) or never found.
+    mRecord.SetName(mScreenName);
+    mRecord.key = mScreenId;
+    mRecord.isScene = minigame ? 0 : 1;
+    mCounters = Counters();
+    mRecord.minigameInt5840 = kept5840;
+    std::copy(std::begin(keptFlags), std::end(keptFlags), mRecord.minigameFlags);
+    if (kufr) {
+      mRecord.penaltyPoints = penalty;
+      mRecord.minigameInt5844 = kept5844;
+    }
+    StoreState();
+  }
+
+  for (MiniGame* game : mMiniGames) {
+    game->RestoreState();
+    if (game->IsActive()) {
+      mActiveMiniGame = game;
+      game->Activate(false);
+    }
+  }
+  state->StoreScreenRecord(mRecord, false);
+  StoreSceneState(true);
+  InvalidateScreen();
+}
+
+uint32_t GameScreen::ThrowStateChange(int eventCode, int handler) {
+  LogStep("ThrowStateChange start", false);
+  const int32_t progress = mRecord.progress;
+  const bool even = progress == 2 || progress == 4 || progress == 6 || progress == 8;
+  mRecord.visitState = eventCode == 0 && even ? progress : -1;
+  LogStep("Store state start", false);
+  StoreState();
+  LogStep("Store state end", false);
+  if (handler == -1 && progress >= 0 && progress <= 8) {
+    if (progress <= 2)
+      OnFirstVisitState(eventCode);
+    else if (progress <= 4)
+      OnSecondVisitState(eventCode);
+    else if (progress <= 6)
+      OnThirdVisitState(eventCode);
+    else
+      OnFourthVisitState(eventCode);
+  }
+  LogStep("ThrowStateChange end", false);
+  return ModalTime();
+}
+
+void GameScreen::CompleteScene(bool) {
+  mRecord.phase = kPhaseOutro;
+  if (mEndSequencer) mEndSequencer->Restart();
+  GameState* state = GameState::Instance();
+  state->AddStars(static_cast<int>(GetSceneStarCount()));
+  if (state->SelectedGameplay() != kMinigameMode)
+    state->PutFinishedVisit(state->SelectedVisitId());
+  StoreSceneState(true);
+}
+
+unsigned GameScreen::GetSceneStarCount() const {
+  const GameState* state = GameState::Instance();
+  const unsigned reward = state->SelectedReward();
+  const unsigned penalty = mRecord.penaltyPoints > 0 ? unsigned(mRecord.penaltyPoints) : 0u;
+  unsigned stars = reward > penalty ? reward - penalty : 0u;
+  if (state->SelectedGameplay() != kMinigameMode) stars += state->SelectedPausal();
+  return stars;
+}
+
+void GameScreen::LeaveScene() {
+  if (mRecord.phase > kPhasePlay) {
+    FinishScene();
+    mRecord.phase = kPhaseEnd;
+  }
+  StoreState();
+}
+
+void GameScreen::FinishScene() {
+  if (mAmbientSounds) mAmbientSounds->Clear();
+  mRecord.dialogueToResume = -1;
+  mRecord.visitState = -1;
+  StoreState();
+  mRecord.progress = kProgressCompleted;
+  StoreState();
+  if (ExtendedSoundManager* sounds = ExtendedSoundManager::GetInstance()) sounds->StopAll();
+}
+
+void GameScreen::LeaveToMainLoop(bool quit) {
+  mSystemCursorShown = true;
+  if (TPlatform* platform = TPlatform::GetInstance()) platform->ShowCursor(true);
+  LeaveScene();
+  mRecord.dialogueToResume = -1;
+  mBackToMainLoop = !quit;
+
+  GameState* state = GameState::Instance();
+  if (!quit) {
+    // The script block milestones: one step per leave at most.
+    const unsigned completed =
+        state->CountCompletedScenes() + (mRecord.progress == kProgressCompleted ? 1u : 0u);
+    const uint32_t seconds = state->Record().playSeconds;
+    const uint32_t before = state->Record().scriptBlock;
+    uint32_t block = before;
+    if (block < 20 && (completed > 19 || seconds > 2700))
+      block = 20;
+    else if (completed >= 40 && block < 40)
+      block = 40;
+    else if (completed >= 60 && block < 60)
+      block = 60;
+    if (block != before) {
+      state->SetScriptBlock(static_cast<int>(block));
+      state->Save();
+      RunScriptStatement(kTvStudioStatement);
+    }
+  }
+  state->StoreScreenRecord(mRecord, true);
+  QuitToWindow("");
+}
+
+void GameScreen::FadeOutTo(const std::string& windowName) {
+  mFadeTarget = windowName;
+  mFadeDone = false;
+  if (!mEffects) mEffects.reset(new EffectList(ModalClock()));
+  mEffects->Add(new BlackOut(400, ModalClock(), false, true, &mFadeDone, ""));
+  mEffects->Add(new BlackOut(420, ModalClock(), false, true, nullptr, ""));
+  mFadePending = true;
+}
+
+void GameScreen::OnMapButton() {
+  StoreSceneState(true);
+  LeaveToMainLoop(false);
+}
+
+}  // namespace morvanto
