@@ -194,6 +194,9 @@ TPlatform* TPlatform::Startup(const Options& options) {
   // Headless runs repeat exactly; a player's runs differ.
   p->mRandom.Seed(options.headless ? 20240601u : uint32_t(SDL_GetPerformanceCounter()));
   TRenderer::CreateInstance();
+  // Nothing throttles the offscreen driver: each headless frame is waited for, so that
+  // memory stays flat however long the run.
+  TRenderer::GetInstance()->SetWaitForFrames(options.headless);
   p->mSound = TSoundManager::Create(options.headless);
   if (p->mSound && !options.audioOutFile.empty()) p->mSound->SetCaptureFile(options.audioOutFile);
   p->mStrings.reset(new TStringTable());
@@ -450,6 +453,28 @@ void TPlatform::PumpSdlEvents() {
   }
 }
 
+bool TPlatform::IsLastFrameBeforeQuit() const {
+  if (mOptions.frames > 0 && long(mFrames) + 1 == mOptions.frames) return true;
+  for (const TEvent& e : mQueue)
+    if (e.mType == TEvent::kQuit) return true;
+  if (mInput) {
+    const uint32_t now = fw::TimeSource::NowMs();
+    for (size_t i = mInputNext; i < mInput->size() && (*mInput)[i].timeMs <= now; ++i)
+      if ((*mInput)[i].event.mType == TEvent::kQuit) return true;
+  }
+  return false;
+}
+
+void TPlatform::HandOutFirstQuit() {
+  mQuitHandedOut = true;
+  TRenderer* r = TRenderer::GetInstance();
+  if (mOptions.screenshotFile.empty() || !r || !r->IsReady()) return;
+  // A quit nobody saw coming (posted by a script after the last frame): the display
+  // still shows the last frame.
+  if (!r->HasKeptFrame()) r->KeepDisplayedFrame();
+  r->KeepShownFrames(false);
+}
+
 void TPlatform::GetEvent(TEvent& event) {
   PumpSdlEvents();
   FeedInputScript();
@@ -461,6 +486,7 @@ void TPlatform::GetEvent(TEvent& event) {
         event.mType == TEvent::kRMouseUp)
       mMouse = event.mPoint;
     if (event.mType == TEvent::kMouseWheel) event.mPoint = mMouse;
+    if (event.mType == TEvent::kQuit && !mQuitHandedOut) HandOutFirstQuit();
     return;
   }
   RunFrame();
@@ -505,6 +531,8 @@ void TPlatform::RunFrame() {
     r->BeginFrame();
     mWindows->DrawAll();
     DrawCursor();
+    if (!mOptions.screenshotFile.empty() && !mQuitHandedOut && IsLastFrameBeforeQuit())
+      r->KeepShownFrames(true);
     r->EndFrame();
   }
   ++mFrames;

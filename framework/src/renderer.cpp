@@ -191,8 +191,6 @@ bool TRenderer::AttachWindow(SDL_Window* window, int width, int height) {
              GetDriverName().c_str());
   WriteDbg("Renderer '%s' for a %dx%d display", GetDriverName().c_str(), width, height);
 
-  if (TPlatform* p = TPlatform::GetInstance())
-    if (!p->GetOptions().screenshotFile.empty()) mCapture = true;
   SDL_AddEventWatch(&TRenderer::EventWatch, this);
   ResetFrameState();
   return true;
@@ -285,10 +283,26 @@ void TRenderer::EndFrame() {
     WriteDbg("A render target was left open at the end of the frame");
     while (mTargets.size() > 1) EndRenderTarget();
   }
-  if (mCapture) ReadPixels(TRect(0, 0, mWidth, mHeight), &mLastFrame);
-  SDL_RenderPresent(mRen);
+  Present();
   mInFrame = false;
   m2dDepth = 0;
+}
+
+void TRenderer::Present() {
+  Flush();
+  const TRect whole(0, 0, mWidth, mHeight);
+  if (mCapture) ReadPixels(whole, &mLastFrame);
+  if (mKeepShown) {
+    if (mCapture) mShot = mLastFrame;
+    else ReadPixels(whole, &mShot);
+  } else if (mWaitFrames && !mCapture) {
+    // A read-back waits until the frame is really drawn. Without it the offscreen driver
+    // queues frame after frame, and a long headless run grows without end.
+    uint32_t px;
+    SDL_Rect r{0, 0, 1, 1};
+    SDL_RenderReadPixels(mRen, &r, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+  }
+  SDL_RenderPresent(mRen);
 }
 
 bool TRenderer::BeginDraw(bool clear) {
@@ -308,10 +322,7 @@ void TRenderer::EndDraw(bool present) {
   if (!mRen || !mInDraw) return;
   Flush();
   while (mTargets.size() > 1) EndRenderTarget();
-  if (present) {
-    if (mCapture) ReadPixels(TRect(0, 0, mWidth, mHeight), &mLastFrame);
-    SDL_RenderPresent(mRen);
-  }
+  if (present) Present();
   mInDraw = false;
   m2dDepth = 0;
 }
@@ -732,10 +743,24 @@ bool TRenderer::ReadPixels(const TRect& rect, std::vector<uint32_t>* out) {
   return true;
 }
 
+void TRenderer::KeepShownFrames(bool on) { mKeepShown = on; }
+
+bool TRenderer::KeepDisplayedFrame() {
+  if (!mRen) return false;
+  Flush();
+  SDL_Texture* was = SDL_GetRenderTarget(mRen);
+  if (was) SDL_SetRenderTarget(mRen, nullptr);
+  const bool ok = ReadPixels(TRect(0, 0, mWidth, mHeight), &mShot);
+  if (was) SDL_SetRenderTarget(mRen, was);
+  return ok;
+}
+
 bool TRenderer::SaveScreenshot(const std::string& path) {
   if (!mRen || path.empty()) return false;
   std::vector<uint32_t> pixels;
-  if (mCapture && mLastFrame.size() == size_t(mWidth) * mHeight) {
+  if (mShot.size() == size_t(mWidth) * mHeight) {
+    pixels = mShot;
+  } else if (mCapture && mLastFrame.size() == size_t(mWidth) * mHeight) {
     pixels = mLastFrame;
   } else {
     // Without a kept frame, the back buffer still holds the last frame with the

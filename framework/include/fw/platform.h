@@ -133,6 +133,10 @@ class TPlatform {
   void PumpSdlEvents();
   void FeedInputScript();
   void DrawCursor();
+  // Whether the frame being drawn is the last one before the run's first quit event: the
+  // --frames limit, or a quit already queued or due in the input script.
+  bool IsLastFrameBeforeQuit() const;
+  void HandOutFirstQuit();
 
   Options mOptions;
   int mWidth = 0, mHeight = 0;
@@ -160,4 +164,5 @@ class TPlatform {
   std::string mTitle;
   std::vector<TMessage> mMessages;
   int mExitStatus = 0;
+  bool mQuitHandedOut = false;
 };

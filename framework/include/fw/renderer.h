@@ -103,8 +103,20 @@ class TRenderer {
   void PushOrigin(int x, int y);
   void PopOrigin();
   TPoint GetOrigin() const;
-  // Writes the last frame to a PNG file (a file-system path).
+  // Writes the screenshot frame to a PNG file (a file-system path): the frame kept by
+  // KeepShownFrames or KeepDisplayedFrame when there is one, else the last frame kept by
+  // "capture_frames", else what the display's back buffer holds.
   bool SaveScreenshot(const std::string& path);
+  // While on, every frame shown (EndFrame, EndDraw with present) is read back before it
+  // is presented and kept as the screenshot frame; the last one kept stays.
+  void KeepShownFrames(bool on);
+  bool HasKeptFrame() const { return !mShot.empty(); }
+  // Keeps what the display shows now as the screenshot frame (the back buffer, which the
+  // offscreen and software drivers leave as it was after presenting).
+  bool KeepDisplayedFrame();
+  // While on, every frame shown is waited for (a one-pixel read-back) before it is
+  // presented, so that a driver that never blocks (offscreen) queues no frames.
+  void SetWaitForFrames(bool on) { mWaitFrames = on; }
 
   // --- what the game calls --------------------------------------------------------------
   // Options: "new_subtractive" ("0" default, "1": subtract weights the source by its
@@ -214,6 +226,7 @@ class TRenderer {
   void PrepareState(SDL_Texture* tex, bool untextured);
   int SdlBlend() const;
   void ProcessPendingReset();
+  void Present();
   static int EventWatch(void* self, union SDL_Event* e);
   Target& Cur() { return mTargets.back(); }
   const Target& Cur() const { return mTargets.back(); }
@@ -230,11 +243,14 @@ class TRenderer {
   int mFilter = kFilterBilinear;
   bool mNewSubtractive = false;
   bool mCapture = false;
+  bool mKeepShown = false;
+  bool mWaitFrames = false;
   bool mSubtractOk = true, mMultiplyOk = true;
   int mPendingReset = 0;  // 1 targets lost, 2 device lost
   std::vector<Target> mTargets;
   std::vector<boost::shared_ptr<TTexture>> mTargetHolds;
   std::vector<uint32_t> mLastFrame;
+  std::vector<uint32_t> mShot;  // the screenshot frame
   uint32_t mBatches = 0;
 
   // The batch being gathered.

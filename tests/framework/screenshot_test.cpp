@@ -1,0 +1,133 @@
+// --screenshot keeps the last frame drawn before the run's first quit event, whatever
+// brings the quit and whatever is drawn after it (a screen that pops itself when the quit
+// arrives must not leave the frame without it).
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "fw/platform.h"
+#include "fw/renderer.h"
+#include "fw/script.h"
+#include "fw/windowmanager.h"
+#include "test_support.h"
+
+namespace {
+
+int gDraws = 0;
+
+// Each frame drawn has a colour of its own, so the screenshot tells which frame it is.
+TColor ColourOf(int draw) {
+  return TColor(float((draw * 37) % 256) / 255.0f, float((draw * 11) % 256) / 255.0f, 0.5f, 1.0f);
+}
+
+class Painter : public TWindow {
+  FW_DECLARE_WINDOW(Painter)
+ public:
+  void Draw() override { TRenderer::GetInstance()->Clear(ColourOf(++gDraws)); }
+};
+FW_DEFINE_WINDOW(Painter, TWindow)
+
+struct ShotCase {
+  const char* name;
+  const char* input;       // input script, "" for none
+  long frames;             // --frames, -1 for none
+  int postQuitAfterIdle;   // the loop posts a quit after this many idle events (0: never)
+};
+
+void PrintTo(const ShotCase& c, std::ostream* os) { *os << c.name; }
+
+uint32_t CentrePixel(const std::string& png) {
+  SDL_Surface* raw = IMG_Load(png.c_str());
+  if (!raw) return 0;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  if (!s) return 0;
+  SDL_LockSurface(s);
+  const uint32_t p =
+      reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + 384 * s->pitch)[512];
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  return p;
+}
+
+class ScreenshotTest : public ::testing::TestWithParam<ShotCase> {};
+
+TEST_P(ScreenshotTest, KeepsTheLastFrameBeforeTheFirstQuit) {
+  const ShotCase& c = GetParam();
+  gDraws = 0;
+  const std::string dir = testsupport::MakeTempDir("shot");
+  TPlatform::Options o;
+  o.headless = true;
+  o.contentDir = dir;
+  o.prefsDir = dir + "/prefs";
+  o.stepMs = 25;
+  o.frames = c.frames;
+  o.screenshotFile = dir + "/shot.png";
+  if (*c.input) {
+    o.inputFile = dir + "/input.txt";
+    testsupport::WriteFile(o.inputFile, c.input);
+  }
+  TPlatform* p = TPlatform::Startup(o);
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(p->SetDisplay(1024, 768, false));
+  TWindowManager* wm = p->GetWindowManager();
+  wm->AddWindowType("Painter", &Painter::Factory);
+  ASSERT_TRUE(wm->GetScript()->DoLuaString(
+      "OpenModal{ type = 'Painter', name = 'screen', x = 0, y = 0, w = 1024, h = 768 }"));
+
+  // A small event loop: a click draws a loading-bar frame of its own (outside the frame
+  // pump); the first quit is answered the way a scene answers it, by drawing on for a few
+  // frames with something else on screen; a second quit ends the run.
+  int drawnBeforeQuit = -1, idle = 0, quits = 0;
+  for (int guard = 0; guard < 200 && quits < 2; ++guard) {
+    TEvent e;
+    p->GetEvent(e);
+    if (e.mType == TEvent::kIdle) {
+      ++idle;
+      if (c.postQuitAfterIdle && idle == c.postQuitAfterIdle) {
+        TMessage quit;
+        quit.mType = TMessage::kQuitNow;
+        p->PostMessage(quit);
+      }
+    } else if (e.mType == TEvent::kMouseDown) {
+      TRenderer* r = TRenderer::GetInstance();
+      ASSERT_TRUE(r->BeginDraw(true));
+      r->Clear(ColourOf(++gDraws));
+      r->EndDraw(true);
+    } else if (e.mType == TEvent::kQuit) {
+      if (++quits == 1) drawnBeforeQuit = gDraws;
+    }
+    if (drawnBeforeQuit >= 0 && gDraws == drawnBeforeQuit + 3 && quits == 1) {
+      TEvent second;
+      second.mType = TEvent::kQuit;
+      p->PostEvent(second);
+    }
+  }
+  ASSERT_EQ(quits, 2) << "the run never quit";
+  ASSERT_GT(drawnBeforeQuit, 1);
+  ASSERT_GT(gDraws, drawnBeforeQuit) << "frames were drawn after the quit";
+  TPlatform::Shutdown();
+
+  const TColor32 want(ColourOf(drawnBeforeQuit));
+  const uint32_t got = CentrePixel(o.screenshotFile);
+  EXPECT_EQ(got & 0xffffffu, want.argb & 0xffffffu)
+      << "the screenshot is not frame " << drawnBeforeQuit << " of " << gDraws;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quits, ScreenshotTest,
+    ::testing::Values(
+        ShotCase{"InputScript", "100 quit\n", -1, 0},
+        // The click at the quit's own time draws a frame of its own before the quit.
+        ShotCase{"InputScriptAfterALoadingFrame", "100 click 5 5\n100 quit\n", -1, 0},
+        ShotCase{"FrameLimit", "", 6, 0},
+        // The input script's quit comes first; the later frame limit changes nothing.
+        ShotCase{"InputScriptBeforeTheFrameLimit", "50 quit\n", 12, 0},
+        // Posted by the game between frames: nobody could see it coming.
+        ShotCase{"PostedByTheGame", "", -1, 5}),
+    [](const ::testing::TestParamInfo<ShotCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
