@@ -12,6 +12,14 @@
 #error "MORVANTO_PLATFORM_KEY comes from the build configuration"
 #endif
 
+#ifdef __SANITIZE_ADDRESS__
+// A sanitized build only: this compiler's runtime misreads the bounds of dynamic TLS blocks
+// the GL driver's libraries allocate, and its leak check at exit then crashes now and then
+// (tests/support/test_support.cpp explains it). The blocks stay visible to the leak check
+// as ordinary heap memory.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 namespace {
 
 void PlatformConfig() {

@@ -20,6 +20,16 @@ extern "C" const char* __lsan_default_options() {
   return "suppressions=" MORVANTO_TESTS_DIR "/lsan.supp:print_suppressions=0";
 }
 
+// The sanitizer runtime of this compiler guesses the bounds of a dynamic TLS block (the GL
+// driver's libraries have them) from a header that the C library stopped writing: a block
+// the allocator happens to place 16 bytes past a page boundary gets bounds read from the
+// allocator's own chunk header, and the leak check at exit crashes scanning them ("Tracer
+// caught signal 11"). Whether it happens depends on the heap layout only, so one test fails
+// every time in one environment and never in another. Those blocks are ordinary heap chunks
+// reachable from the thread's block vector, so the leak check still sees everything they
+// point to without the runtime tracking them. The game's sanitized build says the same.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 namespace {
 // Every test process draws offscreen and opens no sound card unless a test asks for one.
 struct TestEnvironment {
