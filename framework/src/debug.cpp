@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -36,5 +37,22 @@ bool SetLogFile(const std::string& path) {
 }
 
 void FlushLog() { std::fflush(gLog ? gLog : stderr); }
+
+void FatalContentErrorV(const char* fmt, va_list args) {
+  // Static: the process may be out of memory, and nothing after this returns.
+  static char buffer[kFatalMessageLimit];
+  std::vsnprintf(buffer, sizeof buffer, fmt, args);
+  WriteDbg("%s", buffer);
+  FlushLog();
+  // Whoever started the game sees why it stopped, also when the log goes to a file.
+  if (gLog) std::fprintf(stderr, "%s\n", buffer);
+  std::abort();
+}
+
+void FatalContentError(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  FatalContentErrorV(fmt, args);
+}
 
 }  // namespace fw

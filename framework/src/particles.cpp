@@ -514,21 +514,11 @@ bool TLuaParticleSystem::Init(const std::string& path) {
   m.active = true;
   m.error = false;
 
-  std::string text;
-  if (!fw::Content::ReadFile(path, &text)) return m.Fail("the file cannot be read");
+  if (!TFile::Exists(path)) return m.Fail("the file cannot be read");
   std::unique_ptr<TScript> script(new TScript());
   lua_State* L = script->GetState();
-  const std::string chunk = "@" + path;
-  if (luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str()) != 0) {
-    const std::string why = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
-    lua_pop(L, 1);
-    return m.Fail("syntax error: " + why);
-  }
-  if (lua_pcall(L, 0, 0, 0) != 0) {
-    const std::string why = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
-    lua_pop(L, 1);
-    return m.Fail("error while running: " + why);
-  }
+  // Run in the system's own sandboxed state, under the instruction budget.
+  if (!script->RunFile(path)) return m.Fail("error while loading: " + script->GetLastError());
 
   // System-wide defaults for the emitters.
   std::string defTexture;

@@ -142,16 +142,11 @@ TLuaTable* TWindowManager::RunStyleScript(const std::string& path, const std::st
                                           const std::string* text2) {
   lua_State* L = mScript->GetState();
   const int top = lua_gettop(L);
-  lua_getfield(L, LUA_GLOBALSINDEX, "loadfile");
-  lua_pushstring(L, path.c_str());
-  lua_call(L, 1, 2);
-  if (!lua_isfunction(L, -2)) {
-    WriteDbg("Window script '%s' could not be loaded: %s", path.c_str(),
-             lua_isstring(L, -1) ? lua_tostring(L, -1) : "?");
-    lua_settop(L, top);
+  std::string error;
+  if (!TScript::LoadContentFile(L, path, &error)) {
+    WriteDbg("Window script '%s' could not be loaded: %s", path.c_str(), error.c_str());
     return nullptr;
   }
-  lua_pop(L, 1);
   int nargs = 0;
   for (const std::string* t : {text1, text2})
     if (t) lua_pushstring(L, t->c_str()), ++nargs;
@@ -261,6 +256,7 @@ void TWindowManager::WaitForWindow(lua_State* thread, TWindow* window) {
   lua_xmove(thread, L, 1);
   const int ref = luaL_ref(L, LUA_REGISTRYINDEX);  // keeps the coroutine alive
   mWaiters.push_back({thread, window, ref});
+  TScript::MarkWaiting(thread);
 }
 
 void TWindowManager::ForgetWindow(TWindow* window) {

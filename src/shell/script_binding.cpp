@@ -27,7 +27,7 @@ void UnbindFunction(TScript* script, const char* name) {
   lua_State* L = script->GetMainState();
   lua_pushstring(L, name);
   lua_pushnil(L);
-  lua_settable(L, LUA_GLOBALSINDEX);
+  lua_rawset(L, LUA_GLOBALSINDEX);  // raw: a metatable a script put on the globals has no say
 }
 
 }  // namespace morvanto

@@ -140,7 +140,7 @@ void BindGlobal(lua_State* L, const char* name, const Binding& binding) {
   void* memory = lua_newuserdata(L, sizeof(Binding));
   new (memory) Binding(binding);
   lua_pushcclosure(L, &Binding::Trampoline, 1);
-  lua_settable(L, LUA_GLOBALSINDEX);
+  lua_rawset(L, LUA_GLOBALSINDEX);  // raw: a metatable a script put on the globals has no say
 }
 
 }  // namespace binding_detail

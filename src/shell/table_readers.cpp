@@ -98,8 +98,9 @@ void RunConfigurationScript(const std::string& path, const TableCallback& callba
   // A script that fails never assigns the global; clear it first so that such a script
   // reaches the callback as null rather than as the table an earlier script left there.
   lua_State* L = script->GetMainState();
+  lua_pushstring(L, "configuration_script_result");
   lua_pushnil(L);
-  lua_setfield(L, LUA_GLOBALSINDEX, "configuration_script_result");
+  lua_rawset(L, LUA_GLOBALSINDEX);
   const std::string statement =
       "configuration_script_result = dofile( " + QuoteForLua(path) + " )";
   script->DoLuaString(statement.c_str(), -1, 0);

@@ -142,7 +142,39 @@ TEST_F(ScriptTest, RunScriptReportsMissingAndBrokenFiles) {
   testsupport::WriteFile(dir_ + "/broken.lua", "this is (not lua");
   EXPECT_TRUE(script_.RunScript("ok.lua"));
   EXPECT_FALSE(script_.RunScript("missing.lua"));
+  EXPECT_EQ(script_.GetLastError(), "cannot open missing.lua");
   EXPECT_FALSE(script_.RunScript("broken.lua"));
+  EXPECT_EQ(script_.GetLastError().rfind("syntax error: broken.lua:1:", 0), 0u)
+      << script_.GetLastError();
+}
+
+TEST_F(ScriptTest, TheEndOfAStartedScriptIsReportedOnce) {
+  struct Case {
+    const char* text;
+    bool ok;
+    const char* error;  // part of what the end reports
+  } cases[] = {
+      {"x = 1", true, ""},
+      {"error('stopped here')", false, "stopped here"},
+      // Nothing would ever resume a script that suspends itself without waiting.
+      {"coroutine.yield()", false, "without waiting on a window"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    testsupport::WriteFile(dir_ + "/run.lua", c.text);
+    int calls = 0;
+    bool ok = !c.ok;
+    std::string error = "unset";
+    const bool started = script_.RunScript("run.lua", [&](bool o, const std::string& e) {
+      ++calls;
+      ok = o;
+      error = e;
+    });
+    EXPECT_EQ(started, c.ok);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(ok, c.ok);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Lua 5.1 scripting: the script object, tables handed out to C++ and wrapped values.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "fw/types.h"
@@ -12,6 +15,36 @@ extern "C" {
 }
 
 class TLuaTable;
+
+namespace fw {
+
+// Content script code that runs for long without returning to the game (an endless loop
+// in a dialog script, a catalogue, a particle script or a metamethod) is stopped by an
+// instruction-count hook: once one call from the game into Lua has run more than the
+// budget of Lua instructions, the program stops with a fatal content error naming the
+// script and line. Honest scripts run a few hundred thousand instructions at most; the
+// default budget of 100 million is about half a second of Lua on this machine. Tests set
+// a small one.
+constexpr uint64_t kDefaultScriptInstructionBudget = 100000000;
+void SetScriptInstructionBudget(uint64_t instructions);
+uint64_t GetScriptInstructionBudget();
+
+// The memory one Lua state, its threads included, may hold; an allocation beyond it fails
+// as Lua's "not enough memory" error.
+constexpr size_t kScriptMemoryLimit = size_t(256) << 20;
+
+// Held around every call from the game into Lua. The outermost one starts a fresh
+// instruction budget; nested ones (a script that opens a window whose loading runs
+// another script) share it.
+class ScriptRun {
+ public:
+  ScriptRun();
+  ~ScriptRun();
+  ScriptRun(const ScriptRun&) = delete;
+  ScriptRun& operator=(const ScriptRun&) = delete;
+};
+
+}  // namespace fw
 
 // A Lua value held from C++ (a registry reference). Copies share nothing: each holds its
 // own reference.
@@ -48,7 +81,9 @@ class TLuaObjectWrapper {
 };
 
 // A Lua table held from C++. Getters answer the caller's default when the key is absent
-// or holds a value of another type.
+// or holds a value of another type. A content table may carry a metatable: its fields are
+// then read in a protected call, and a metamethod that raises an error is a fatal content
+// error naming the key.
 class TLuaTable {
  public:
   // Takes the table at `index` (must be a table).
@@ -89,17 +124,35 @@ class TLuaTable {
 // One Lua state (or a thread of one). Content scripts run as coroutines: a script that
 // calls a waiting function (DoModal) is suspended there and resumed when the window it
 // waits on is closed; RunScript returns when the script first waits or ends.
+//
+// Every state is a sandbox for content: Lua's base functions, `string`, `table`, `math`
+// and of `os` only `time`, `clock`, `date` and `difftime`. There is no `io`, `debug`,
+// `package`, `require`, `module` or `newproxy`; `dofile` and `loadfile` read only from the
+// content folder, `print` writes to the debug log, and no loader (`load`, `loadstring`,
+// `dofile`, `loadfile`) accepts precompiled chunks. A Lua error outside any protected
+// call (which Lua would answer by ending the process) is a fatal content error.
 class TScript {
  public:
-  // A new state with the standard libraries, a content-rooted dofile/loadfile/require and
-  // the framework's script functions.
+  // Called once when a script started by RunScript ends: `ok` false when it stopped on an
+  // error (`error` says which) or suspended itself without waiting on a window.
+  using EndCallback = std::function<void(bool ok, const std::string& error)>;
+
+  // A new sandboxed state with the framework's script functions.
   TScript();
   ~TScript();
   TScript(const TScript&) = delete;
   TScript& operator=(const TScript&) = delete;
 
-  // Runs a content file as a coroutine. Errors are logged and answer false.
-  bool RunScript(const std::string& path);
+  // Runs a content file as a coroutine. Errors are logged and answer false (also when the
+  // file is missing or does not compile; `onEnd` is then not called). `onEnd`, when given,
+  // is called when the coroutine ends, at once or after it has waited.
+  bool RunScript(const std::string& path, EndCallback onEnd = nullptr);
+  // Runs a content file at once, in this state and not as a coroutine (it cannot wait).
+  // Errors are logged and answer false.
+  bool RunFile(const std::string& path);
+  // What went wrong in the last failing RunScript, RunFile, DoLuaString or RunFunction of
+  // this state ("" before any).
+  const std::string& GetLastError() const;
   // Runs a statement at once on the main state (it cannot wait). Errors are logged, not
   // fatal; answers false on error. `len` -1 means zero-terminated.
   bool DoLuaString(const char* statement, int len = -1, int flags = 0);
@@ -118,15 +171,26 @@ class TScript {
   // The script object a Lua state belongs to (main state or thread).
   static TScript* FromState(lua_State* L);
 
+  // Loads a content file as a chunk and pushes it; false with the reason in `error`
+  // (nothing pushed) when it is missing, refused, precompiled or does not compile.
+  static bool LoadContentFile(lua_State* L, const std::string& path, std::string* error);
+
   // Internal: resumes a suspended coroutine with `nargs` values pushed on it.
   static bool Resume(lua_State* thread, int nargs);
+  // Internal: the running coroutine is about to wait on a window (DoModal); a coroutine
+  // that suspends itself without this never resumes and counts as ended.
+  static void MarkWaiting(lua_State* thread);
   // Internal: the coroutine that is running right now (null on the main state).
   static lua_State* RunningThread(lua_State* L);
 
  private:
   explicit TScript(TScript* parent);
+  void SetError(const std::string& error);
+  struct Memory;
   lua_State* mL;
   lua_State* mMain;
   int mThreadRef = LUA_NOREF;
   bool mOwnsState;
+  Memory* mMemory = nullptr;
+  std::string mLastError;
 };
