@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <vector>
@@ -159,12 +160,9 @@ struct TLuaParticleSystem::Impl {
     WriteDbg("Particle script '%s': %s", path.c_str(), why.c_str());
     return false;
   }
-  bool ReadRange(TLuaTable& t, const char* key, Range* out, std::string* err);
-  bool ReadKeys(TLuaTable& t, const char* key, Keys* out, std::string* err);
-  bool ReadColors(TLuaTable& t, const char* key, ColorKeys* out, std::string* err);
-  bool ReadVec(TLuaTable& t, const char* key, TVec2* out, std::string* err);
-  bool ReadEmitter(TLuaTable& t, const std::string& defTexture, int defBlend, EmitterSpec* e,
-                   std::string* err);
+  bool ReadGlobals(lua_State* L, std::string* defTexture, int* defBlend);
+  bool ReadEmitter(lua_State* L, int table, const std::string& defTexture, int defBlend,
+                   EmitterSpec* e, std::string* err);
 
   // --- running ---------------------------------------------------------------------------
   const std::vector<float>& Source(const std::string& name, int count,
@@ -197,167 +195,288 @@ const char* const kEmitterKeys[] = {
 
 namespace {
 
-// Reads the optional field `key` of the table with `read`, which finds the value on top
-// of the stack and answers whether it had the expected form; an absent key is fine.
-template <typename Read>
-bool ReadField(TLuaTable& t, const char* key, std::string* err, const char* expected, Read read) {
-  if (!t.HasKey(key)) return true;
-  lua_State* L = t.GetState();
-  t.Push();
-  lua_getfield(L, -1, key);
-  const bool ok = read(L);
-  lua_pop(L, 2);
-  if (!ok) *err = std::string("'") + key + "' must be " + expected;
+// What a number of a particle script may be. NaN and the infinities never pass, and the
+// bounds keep every later sum and product finite.
+struct Bounds {
+  double lo, hi;
+  bool Hold(double v) const { return v >= lo && v <= hi; }
+  std::string Text() const {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "from %.10g to %.10g", lo, hi);
+    return buf;
+  }
+};
+constexpr Bounds kCoordinate{-1e6, 1e6};  // positions, offsets, speeds, angles, turns
+constexpr Bounds kMagnitude{0, 1e6};      // sizes, radii, drag
+constexpr Bounds kTime{0, 3600000};       // milliseconds: an hour at most
+constexpr Bounds kUnit{0, 1};             // colour components, opacity
+constexpr Bounds kShare{0, 1000};
+constexpr Bounds kCount{0, double(kMaxLiveParticles)};
+// Emitters a script may describe, and the floats a default can give.
+constexpr int kMaxEmitters = 100;
+
+// Pushes the field `key` of the table at `table`, read raw (content data, no
+// metamethods); answers false, with nothing pushed, when it is absent.
+bool PushField(lua_State* L, int table, const char* key) {
+  lua_pushstring(L, key);
+  lua_rawget(L, table);
+  if (!lua_isnil(L, -1)) return true;
+  lua_pop(L, 1);
+  return false;
+}
+
+// The largest positive integer key of the table at `table` (holes count).
+double LargestIndex(lua_State* L, int table) {
+  double largest = 0;
+  lua_pushnil(L);
+  while (lua_next(L, table) != 0) {
+    lua_pop(L, 1);
+    if (lua_type(L, -1) == LUA_TNUMBER) {
+      const double k = lua_tonumber(L, -1);
+      if (k >= 1 && k == std::floor(k) && k > largest) largest = k;
+    }
+  }
+  return largest;
+}
+
+bool NumberAt(lua_State* L, int index, Bounds b, float* out) {
+  if (lua_type(L, index) != LUA_TNUMBER || !b.Hold(lua_tonumber(L, index))) return false;
+  *out = float(lua_tonumber(L, index));
+  return true;
+}
+
+// Each reader leaves `*out` alone when the key is absent, and answers false with the
+// reason in `*err` when it holds a value of the wrong kind or range.
+bool Wrong(std::string* err, const char* key, const std::string& expected) {
+  *err = std::string("'") + key + "' must be " + expected;
+  return false;
+}
+
+bool ReadNumber(lua_State* L, int t, const char* key, Bounds b, float* out, std::string* err) {
+  if (!PushField(L, t, key)) return true;
+  const bool ok = NumberAt(L, -1, b, out);
+  lua_pop(L, 1);
+  return ok || Wrong(err, key, "a number " + b.Text());
+}
+
+bool ReadString(lua_State* L, int t, const char* key, std::string* out, std::string* err) {
+  if (!PushField(L, t, key)) return true;
+  const bool ok = lua_type(L, -1) == LUA_TSTRING;
+  if (ok) *out = lua_tostring(L, -1);
+  lua_pop(L, 1);
+  return ok || Wrong(err, key, "a string");
+}
+
+bool ReadBool(lua_State* L, int t, const char* key, bool* out, std::string* err) {
+  if (!PushField(L, t, key)) return true;
+  const bool ok = lua_type(L, -1) == LUA_TBOOLEAN;
+  if (ok) *out = lua_toboolean(L, -1) != 0;
+  lua_pop(L, 1);
+  return ok || Wrong(err, key, "true or false");
+}
+
+// A number, or {min, max} in either order.
+bool ReadRange(lua_State* L, int t, const char* key, Bounds b, Range* out, std::string* err) {
+  if (!PushField(L, t, key)) return true;
+  float lo = 0, hi = 0;
+  bool ok = NumberAt(L, -1, b, &lo);
+  if (ok) {
+    hi = lo;
+  } else if (lua_istable(L, -1)) {
+    lua_rawgeti(L, -1, 1);
+    lua_rawgeti(L, -2, 2);
+    ok = NumberAt(L, -2, b, &lo) && NumberAt(L, -1, b, &hi);
+    lua_pop(L, 2);
+    if (hi < lo) std::swap(lo, hi);
+  }
+  lua_pop(L, 1);
+  if (ok) *out = Range(lo, hi);
+  return ok || Wrong(err, key, "a number or {min, max}, " + b.Text());
+}
+
+// A number, or a non-empty list of numbers.
+bool ReadCurve(lua_State* L, int t, const char* key, Bounds b, Keys* out, std::string* err) {
+  if (!PushField(L, t, key)) return true;
+  std::vector<float> v(1);
+  bool ok = NumberAt(L, -1, b, &v[0]);
+  if (!ok && lua_istable(L, -1)) {
+    const int n = int(lua_objlen(L, -1));
+    v.assign(size_t(n), 0.0f);
+    ok = n > 0;
+    for (int i = 1; i <= n && ok; ++i) {
+      lua_rawgeti(L, -1, i);
+      ok = NumberAt(L, -1, b, &v[size_t(i - 1)]);
+      lua_pop(L, 1);
+    }
+  }
+  lua_pop(L, 1);
+  if (ok) out->v = v;
+  return ok || Wrong(err, key, "a number or a list of numbers, " + b.Text());
+}
+
+// {r, g, b[, a]}, or a non-empty list of them.
+bool ReadColors(lua_State* L, int t, const char* key, ColorKeys* out, std::string* err) {
+  if (!PushField(L, t, key)) return true;
+  std::vector<TColor> colors;
+  auto readOne = [&](int index) -> bool {  // the table at `index`
+    float c[4] = {1, 1, 1, 1};
+    for (int k = 0; k < 4; ++k) {
+      lua_rawgeti(L, index, k + 1);
+      const bool absentAlpha = k == 3 && lua_isnil(L, -1);
+      const bool ok = absentAlpha || NumberAt(L, -1, kUnit, &c[k]);
+      lua_pop(L, 1);
+      if (!ok) return false;
+    }
+    colors.push_back(TColor(c[0], c[1], c[2], c[3]));
+    return true;
+  };
+  bool ok = lua_istable(L, -1);
+  if (ok) {
+    const int list = lua_gettop(L);
+    lua_rawgeti(L, list, 1);
+    const bool single = !lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (single) {
+      ok = readOne(list);
+    } else {
+      const int n = int(lua_objlen(L, list));
+      for (int i = 1; i <= n && ok; ++i) {
+        lua_rawgeti(L, list, i);
+        ok = lua_istable(L, -1) && readOne(lua_gettop(L));
+        lua_pop(L, 1);
+      }
+    }
+  }
+  lua_pop(L, 1);
+  if (ok) out->v = colors;
+  return ok || Wrong(err, key, "{r, g, b[, a]} or a list of them, components " + kUnit.Text());
+}
+
+bool ReadVec(lua_State* L, int t, const char* key, TVec2* out, std::string* err) {
+  if (!PushField(L, t, key)) return true;
+  float x = 0, y = 0;
+  bool ok = lua_istable(L, -1);
+  if (ok) {
+    lua_rawgeti(L, -1, 1);
+    lua_rawgeti(L, -2, 2);
+    ok = NumberAt(L, -2, kCoordinate, &x) && NumberAt(L, -1, kCoordinate, &y);
+    lua_pop(L, 2);
+  }
+  lua_pop(L, 1);
+  if (ok) *out = TVec2(x, y);
+  return ok || Wrong(err, key, "{x, y}, numbers " + kCoordinate.Text());
+}
+
+bool ReadBlend(lua_State* L, int t, const char* key, int* out, std::string* err) {
+  std::string name;
+  if (!PushField(L, t, key)) return true;
+  lua_pop(L, 1);
+  if (!ReadString(L, t, key, &name, err)) return false;
+  bool ok = false;
+  *out = BlendFromName(name, &ok);
+  if (!ok) *err = "unknown blend mode '" + name + "'";
   return ok;
 }
 
 }  // namespace
 
-bool TLuaParticleSystem::Impl::ReadRange(TLuaTable& t, const char* key, Range* out,
-                                         std::string* err) {
-  return ReadField(t, key, err, "a number or {min, max}", [&](lua_State* L) {
-    if (lua_type(L, -1) == LUA_TNUMBER) {
-      const float v = float(lua_tonumber(L, -1));
-      *out = Range(v, v);
-      return true;
-    }
-    if (!lua_istable(L, -1)) return false;
-    lua_rawgeti(L, -1, 1);
-    lua_rawgeti(L, -2, 2);
-    const bool ok = lua_type(L, -2) == LUA_TNUMBER && lua_type(L, -1) == LUA_TNUMBER;
-    if (ok) {
-      float a = float(lua_tonumber(L, -2)), b = float(lua_tonumber(L, -1));
-      if (b < a) std::swap(a, b);
-      *out = Range(a, b);
-    }
+// The script's globals other than the emitters: `particles`, `texture`, `blend`,
+// `gActive` and `defaults`.
+bool TLuaParticleSystem::Impl::ReadGlobals(lua_State* L, std::string* defTexture, int* defBlend) {
+  std::string err;
+  float count = kDefaultCount;
+  bool active = true;
+  if (!ReadNumber(L, LUA_GLOBALSINDEX, "particles", kCount, &count, &err) ||
+      !ReadString(L, LUA_GLOBALSINDEX, "texture", defTexture, &err) ||
+      !ReadBlend(L, LUA_GLOBALSINDEX, "blend", defBlend, &err) ||
+      !ReadBool(L, LUA_GLOBALSINDEX, "gActive", &active, &err))
+    return Fail(err);
+  // Defaults of data sources the emitters name: a number or a list of numbers each.
+  if (!PushField(L, LUA_GLOBALSINDEX, "defaults")) return true;
+  const int table = lua_gettop(L);
+  bool ok = lua_istable(L, table);
+  if (!ok) err = "'defaults' must be a table of names and numbers";
+  lua_pushnil(L);
+  while (ok && lua_next(L, table) != 0) {
+    const bool named = lua_type(L, -2) == LUA_TSTRING;
+    const std::string name = named ? lua_tostring(L, -2) : "";
+    Keys keys;
+    lua_newtable(L);  // read the value as the field "value" of a scratch table
+    const int scratch = lua_gettop(L);
+    lua_pushstring(L, "value");
+    lua_pushvalue(L, -3);
+    lua_rawset(L, scratch);
+    ok = named && ReadCurve(L, scratch, "value", kCoordinate, &keys, &err) &&
+         keys.v.size() <= size_t(TParticleFunctionOutput::kMaxFloats);
+    if (!ok) err = "'defaults' must give each name a number or up to 16 numbers, " + kCoordinate.Text();
+    else defaults[name] = keys.v;
     lua_pop(L, 2);
-    return ok;
-  });
-}
-
-bool TLuaParticleSystem::Impl::ReadKeys(TLuaTable& t, const char* key, Keys* out,
-                                        std::string* err) {
-  return ReadField(t, key, err, "a number or a list of numbers", [&](lua_State* L) {
-    if (lua_type(L, -1) == LUA_TNUMBER) {
-      out->v.assign(1, float(lua_tonumber(L, -1)));
-      return true;
-    }
-    if (!lua_istable(L, -1)) return false;
-    const int n = int(lua_objlen(L, -1));
-    std::vector<float> v;
-    for (int i = 1; i <= n; ++i) {
-      lua_rawgeti(L, -1, i);
-      const bool number = lua_type(L, -1) == LUA_TNUMBER;
-      if (number) v.push_back(float(lua_tonumber(L, -1)));
-      lua_pop(L, 1);
-      if (!number) return false;
-    }
-    if (v.empty()) return false;
-    out->v = v;
-    return true;
-  });
-}
-
-bool TLuaParticleSystem::Impl::ReadColors(TLuaTable& t, const char* key, ColorKeys* out,
-                                          std::string* err) {
-  return ReadField(t, key, err, "{r, g, b[, a]} or a list of them", [&](lua_State* L) {
-    if (!lua_istable(L, -1)) return false;
-    std::vector<TColor> colors;
-    auto readOne = [&](int index) -> bool {  // the table at `index`: {r, g, b[, a]}
-      float c[4] = {1, 1, 1, 1};
-      for (int k = 0; k < 4; ++k) {
-        lua_rawgeti(L, index, k + 1);
-        if (lua_type(L, -1) == LUA_TNUMBER) c[k] = float(lua_tonumber(L, -1));
-        else if (k < 3 || !lua_isnil(L, -1)) { lua_pop(L, 1); return false; }
-        lua_pop(L, 1);
-      }
-      colors.push_back(TColor(c[0], c[1], c[2], c[3]));
-      return true;
-    };
-    lua_rawgeti(L, -1, 1);
-    const bool single = lua_type(L, -1) == LUA_TNUMBER;
-    lua_pop(L, 1);
-    bool ok = true;
-    if (single) {
-      ok = readOne(lua_gettop(L));
-    } else {
-      const int n = int(lua_objlen(L, -1));
-      for (int i = 1; i <= n && ok; ++i) {
-        lua_rawgeti(L, -1, i);
-        ok = lua_istable(L, -1) && readOne(lua_gettop(L));
-        lua_pop(L, 1);
-      }
-      if (colors.empty()) ok = false;
-    }
-    if (ok) out->v = colors;
-    return ok;
-  });
-}
-
-bool TLuaParticleSystem::Impl::ReadVec(TLuaTable& t, const char* key, TVec2* out,
-                                       std::string* err) {
-  if (!t.HasKey(key)) return true;
-  std::unique_ptr<TLuaTable> v(t.GetTable(key));
-  if (!v || !v->HasIndex(1) || !v->HasIndex(2)) {
-    *err = std::string("'") + key + "' must be {x, y}";
-    return false;
   }
-  *out = TVec2(float(v->GetNumber(1)), float(v->GetNumber(2)));
-  return true;
+  if (!ok) lua_pop(L, lua_gettop(L) - table);  // a broken walk leaves its key behind
+  lua_pop(L, 1);
+  return ok || Fail(err);
 }
 
-bool TLuaParticleSystem::Impl::ReadEmitter(TLuaTable& t, const std::string& defTexture,
+bool TLuaParticleSystem::Impl::ReadEmitter(lua_State* L, int t, const std::string& defTexture,
                                            int defBlend, EmitterSpec* e, std::string* err) {
   // Unknown keys are most often typing mistakes: say so, and go on.
   {
     const std::set<std::string> known(std::begin(kEmitterKeys), std::end(kEmitterKeys));
-    TLuaObjectWrapper k, v;
-    while (t.GetNext(k, v))
-      if (!k.IsString() || !known.count(k.AsString()))
+    lua_pushnil(L);
+    while (lua_next(L, t) != 0) {
+      lua_pop(L, 1);
+      lua_pushvalue(L, -1);  // a copy: converting a number key in place upsets the walk
+      const char* k = lua_tostring(L, -1);
+      const std::string key = lua_type(L, -2) == LUA_TSTRING || lua_type(L, -2) == LUA_TNUMBER
+                                  ? std::string(k ? k : "")
+                                  : std::string(luaL_typename(L, -2));
+      lua_pop(L, 1);
+      if (lua_type(L, -1) != LUA_TSTRING || !known.count(key))
         WriteDbg("Particle script '%s': unknown emitter key '%s' ignored", path.c_str(),
-                 k.AsString().c_str());
+                 key.c_str());
+    }
   }
-  e->texturePath = t.GetString("texture", defTexture);
+  e->texturePath = defTexture;
   e->blend = defBlend;
-  if (t.HasKey("blend")) {
-    bool ok = false;
-    e->blend = BlendFromName(t.GetString("blend", ""), &ok);
-    if (!ok) { *err = "unknown blend mode '" + t.GetString("blend", "") + "'"; return false; }
-  }
-  e->share = float(t.GetNumber("share", 1.0));
-  e->duration = float(t.GetNumber("duration", 0.0));
-  e->loop = t.GetBool("loop", false);
-  e->delay = float(t.GetNumber("delay", 0.0));
-  if (e->share < 0 || e->duration < 0 || e->delay < 0) {
-    *err = "'share', 'duration' and 'delay' may not be negative";
+  std::string mode = "all";
+  if (!ReadString(L, t, "texture", &e->texturePath, err) ||
+      !ReadBlend(L, t, "blend", &e->blend, err) ||
+      !ReadNumber(L, t, "share", kShare, &e->share, err) ||
+      !ReadNumber(L, t, "duration", kTime, &e->duration, err) ||
+      !ReadBool(L, t, "loop", &e->loop, err) ||
+      !ReadNumber(L, t, "delay", kTime, &e->delay, err) ||
+      !ReadString(L, t, "position", &e->posSource, err) ||
+      !ReadString(L, t, "tint", &e->tintSource, err) ||
+      !ReadString(L, t, "scale", &e->scaleSource, err) ||
+      !ReadString(L, t, "scale_mode", &mode, err) ||
+      !ReadBool(L, t, "radial", &e->radial, err) ||
+      !ReadNumber(L, t, "drag", kMagnitude, &e->drag, err) ||
+      !ReadVec(L, t, "offset", &e->offset, err) || !ReadVec(L, t, "gravity", &e->gravity, err) ||
+      !ReadRange(L, t, "spawn_x", kCoordinate, &e->spawnX, err) ||
+      !ReadRange(L, t, "spawn_y", kCoordinate, &e->spawnY, err) ||
+      !ReadRange(L, t, "radius", kMagnitude, &e->radius, err) ||
+      !ReadRange(L, t, "angle", kCoordinate, &e->angle, err) ||
+      !ReadRange(L, t, "speed", kCoordinate, &e->speed, err) ||
+      !ReadRange(L, t, "life", kTime, &e->life, err) ||
+      !ReadCurve(L, t, "size", kMagnitude, &e->size, err) ||
+      !ReadRange(L, t, "size_random", kMagnitude, &e->sizeRandom, err) ||
+      !ReadColors(L, t, "color", &e->color, err) ||
+      !ReadCurve(L, t, "alpha", kUnit, &e->alpha, err) ||
+      !ReadRange(L, t, "rotation", kCoordinate, &e->rotation, err) ||
+      !ReadRange(L, t, "spin", kCoordinate, &e->spin, err) ||
+      !ReadRange(L, t, "orbit", kCoordinate, &e->orbit, err))
     return false;
-  }
-  if (e->loop && e->duration <= 0) {
-    *err = "a looping emitter needs a 'duration' above 0";
-    return false;
-  }
-  e->posSource = t.GetString("position", "dPos");
-  e->tintSource = t.GetString("tint", "dColor");
-  e->scaleSource = t.GetString("scale", "dScale");
-  const std::string mode = t.GetString("scale_mode", "all");
   if (mode == "all") e->scaleMode = kScaleAll;
   else if (mode == "size") e->scaleMode = kScaleSize;
   else if (mode == "spawn") e->scaleMode = kScaleSpawn;
   else if (mode == "none") e->scaleMode = kScaleNone;
   else { *err = "unknown scale_mode '" + mode + "'"; return false; }
-  e->useRadius = t.HasKey("radius");
-  e->radial = t.GetBool("radial", false);
-  e->drag = float(t.GetNumber("drag", 0.0));
-  if (!ReadVec(t, "offset", &e->offset, err) || !ReadVec(t, "gravity", &e->gravity, err) ||
-      !ReadRange(t, "spawn_x", &e->spawnX, err) || !ReadRange(t, "spawn_y", &e->spawnY, err) ||
-      !ReadRange(t, "radius", &e->radius, err) || !ReadRange(t, "angle", &e->angle, err) ||
-      !ReadRange(t, "speed", &e->speed, err) || !ReadRange(t, "life", &e->life, err) ||
-      !ReadKeys(t, "size", &e->size, err) ||
-      !ReadRange(t, "size_random", &e->sizeRandom, err) ||
-      !ReadColors(t, "color", &e->color, err) || !ReadKeys(t, "alpha", &e->alpha, err) ||
-      !ReadRange(t, "rotation", &e->rotation, err) || !ReadRange(t, "spin", &e->spin, err) ||
-      !ReadRange(t, "orbit", &e->orbit, err))
+  if (e->loop && e->duration <= 0) {
+    *err = "a looping emitter needs a 'duration' above 0";
     return false;
+  }
+  e->useRadius = PushField(L, t, "radius");
+  if (e->useRadius) lua_pop(L, 1);
   if (e->life.lo < 1.0f) e->life.lo = 1.0f;
   if (e->life.hi < e->life.lo) e->life.hi = e->life.lo;
   if (!e->texturePath.empty()) {
@@ -410,19 +529,22 @@ void TLuaParticleSystem::Impl::EvaluateSources() {
 
 bool TLuaParticleSystem::Impl::ReadActive() const {
   lua_State* L = script->GetState();
-  lua_getfield(L, LUA_GLOBALSINDEX, "gActive");
+  lua_pushstring(L, "gActive");
+  lua_rawget(L, LUA_GLOBALSINDEX);
   const bool on = lua_isnil(L, -1) || lua_toboolean(L, -1);
   lua_pop(L, 1);
   return on;
 }
 
 int TLuaParticleSystem::Impl::ReadCount() const {
+  // Set by the game ("particles = 25;") after loading; NaN and negative counts are none.
   lua_State* L = script->GetState();
-  lua_getfield(L, LUA_GLOBALSINDEX, "particles");
+  lua_pushstring(L, "particles");
+  lua_rawget(L, LUA_GLOBALSINDEX);
   int n = kDefaultCount;
   if (lua_type(L, -1) == LUA_TNUMBER) {
     const double v = lua_tonumber(L, -1);
-    n = v <= 0 ? 0 : (v > double(kMaxLiveParticles) ? int(kMaxLiveParticles) : int(v));
+    n = v > 0 ? (v < double(kMaxLiveParticles) ? int(v) : int(kMaxLiveParticles)) : 0;
   }
   lua_pop(L, 1);
   return n;
@@ -520,66 +642,65 @@ bool TLuaParticleSystem::Init(const std::string& path) {
   // Run in the system's own sandboxed state, under the instruction budget.
   if (!script->RunFile(path)) return m.Fail("error while loading: " + script->GetLastError());
 
-  // System-wide defaults for the emitters.
+  // Everything the script set is checked here: a value of the wrong kind or range fails
+  // the load with a line naming the script and the key.
   std::string defTexture;
   int defBlend = TRenderer::kBlendNormal;
-  lua_getfield(L, LUA_GLOBALSINDEX, "texture");
-  if (lua_isstring(L, -1)) defTexture = lua_tostring(L, -1);
-  lua_pop(L, 1);
-  lua_getfield(L, LUA_GLOBALSINDEX, "blend");
-  if (lua_isstring(L, -1)) {
-    bool ok = false;
-    defBlend = BlendFromName(lua_tostring(L, -1), &ok);
-    if (!ok) {
-      const std::string name = lua_tostring(L, -1);
-      lua_pop(L, 1);
-      return m.Fail("unknown blend mode '" + name + "'");
-    }
-  }
-  lua_pop(L, 1);
-
-  // Defaults of data sources the emitters name, when the script gives its own.
-  if (std::unique_ptr<TLuaTable> d{script->GetGlobalTable("defaults")}) {
-    TLuaObjectWrapper k, v;
-    while (d->GetNext(k, v)) {
-      std::unique_ptr<TLuaTable> vt(v.AsTable());
-      if (!k.IsString()) continue;
-      std::vector<float> vals;
-      if (v.IsNumber()) vals.push_back(float(v.AsNumber()));
-      else if (vt) for (int i = 1; i <= vt->GetSize(); ++i) vals.push_back(float(vt->GetNumber(i)));
-      else return m.Fail("defaults['" + k.AsString() + "'] must be a number or a list");
-      m.defaults[k.AsString()] = vals;
-    }
-  }
+  if (!m.ReadGlobals(L, &defTexture, &defBlend)) return false;
 
   // The emitters: the array `emitters`, or the one table `emitter`.
-  std::vector<std::unique_ptr<TLuaTable>> tables;
-  if (std::unique_ptr<TLuaTable> list{script->GetGlobalTable("emitters")}) {
-    for (int i = 1; i <= list->GetSize(); ++i) {
-      TLuaTable* t = list->GetTable(i);
-      if (!t) return m.Fail("emitters[" + std::to_string(i) + "] is not a table");
-      tables.emplace_back(t);
+  std::vector<int> tables;  // stack slots of the emitter tables
+  const int base = lua_gettop(L);
+  if (PushField(L, LUA_GLOBALSINDEX, "emitters")) {
+    const int list = lua_gettop(L);
+    if (!lua_istable(L, list)) {
+      lua_settop(L, base);
+      return m.Fail("'emitters' must be a list of emitter tables");
     }
-  } else if (TLuaTable* one = script->GetGlobalTable("emitter")) {
-    tables.emplace_back(one);
+    const double largest = LargestIndex(L, list);
+    if (largest > kMaxEmitters) {
+      lua_settop(L, base);
+      return m.Fail("more than " + std::to_string(kMaxEmitters) + " emitters");
+    }
+    const int n = int(largest);
+    lua_checkstack(L, n + 8);
+    for (int i = 1; i <= n; ++i) {
+      lua_rawgeti(L, list, i);
+      if (!lua_istable(L, -1)) {
+        lua_settop(L, base);
+        return m.Fail("emitters[" + std::to_string(i) + "] is not a table");
+      }
+      tables.push_back(lua_gettop(L));
+    }
+  } else if (PushField(L, LUA_GLOBALSINDEX, "emitter")) {
+    if (!lua_istable(L, -1)) {
+      lua_settop(L, base);
+      return m.Fail("'emitter' must be an emitter table");
+    }
+    tables.push_back(lua_gettop(L));
   }
-  if (tables.empty()) return m.Fail("no emitter (set 'emitter' or 'emitters')");
+  if (tables.empty()) {
+    lua_settop(L, base);
+    return m.Fail("no emitter (set 'emitter' or 'emitters')");
+  }
   for (size_t i = 0; i < tables.size(); ++i) {
     Emitter e;
     std::string err;
-    if (!m.ReadEmitter(*tables[i], defTexture, defBlend, &e.spec, &err))
+    if (!m.ReadEmitter(L, tables[i], defTexture, defBlend, &e.spec, &err)) {
+      lua_settop(L, base);
       return m.Fail("emitter " + std::to_string(i + 1) + ": " + err);
+    }
     m.emitters.push_back(std::move(e));
   }
-  tables.clear();
+  lua_settop(L, base);
 
   // The count the system starts with unless someone sets `particles` first.
-  lua_getfield(L, LUA_GLOBALSINDEX, "particles");
-  const bool haveCount = lua_type(L, -1) == LUA_TNUMBER;
-  lua_pop(L, 1);
-  if (!haveCount) {
+  if (!PushField(L, LUA_GLOBALSINDEX, "particles")) {
+    lua_pushstring(L, "particles");
     lua_pushnumber(L, kDefaultCount);
-    lua_setfield(L, LUA_GLOBALSINDEX, "particles");
+    lua_rawset(L, LUA_GLOBALSINDEX);
+  } else {
+    lua_pop(L, 1);
   }
   m.script = std::move(script);
   return true;

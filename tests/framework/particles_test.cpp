@@ -302,6 +302,68 @@ TEST_F(ParticlesTest, ScriptsThatDoNotLoadAreRefusedWithALogLine) {
   EXPECT_EQ(s->GetScript(), nullptr);
 }
 
+TEST_F(ParticlesTest, ValuesOfTheWrongKindOrRangeFailTheLoadNamingTheKey) {
+  struct Case {
+    const char* script;
+    const char* logged;
+  } cases[] = {
+      {"particles = -5", "'particles' must be a number from 0 to 20000"},
+      {"particles = 0/0", "'particles' must be a number from 0 to 20000"},
+      {"particles = 'many'", "'particles' must be a number from 0 to 20000"},
+      {"particles = 1e9", "'particles' must be a number from 0 to 20000"},
+      {"texture = {}", "'texture' must be a string"},
+      {"blend = 3", "'blend' must be a string"},
+      {"gActive = 'on'", "'gActive' must be true or false"},
+      {"defaults = 5", "'defaults' must be a table"},
+      {"defaults = { dPos = 'here' }", "'defaults' must give each name a number"},
+      {"defaults = { dPos = { 1, 0/0 } }", "'defaults' must give each name a number"},
+      {"emitter = { life = -1 }", "emitter 1: 'life' must be a number or {min, max}, from 0 to 3600000"},
+      {"emitter = { life = 0/0 }", "emitter 1: 'life' must be a number or {min, max}"},
+      {"emitter = { life = { 100, 0/0 } }", "emitter 1: 'life' must be a number or {min, max}"},
+      {"emitter = { size = { 0/0 } }", "emitter 1: 'size' must be a number or a list of numbers, from 0"},
+      {"emitter = { size = {} }", "emitter 1: 'size' must be a number or a list of numbers"},
+      {"emitter = { size = -3 }", "emitter 1: 'size' must be a number or a list of numbers"},
+      {"emitter = { texture = {} }", "emitter 1: 'texture' must be a string"},
+      {"emitter = { position = 5 }", "emitter 1: 'position' must be a string"},
+      {"emitter = { speed = math.huge }", "emitter 1: 'speed' must be a number or {min, max}, from -1000000 to 1000000"},
+      {"emitter = { share = -1 }", "emitter 1: 'share' must be a number from 0 to 1000"},
+      {"emitter = { duration = 'long' }", "emitter 1: 'duration' must be a number from 0 to 3600000"},
+      {"emitter = { delay = -0.5 }", "emitter 1: 'delay' must be a number from 0 to 3600000"},
+      {"emitter = { drag = -1 }", "emitter 1: 'drag' must be a number from 0 to 1000000"},
+      {"emitter = { loop = 'yes', duration = 100 }", "emitter 1: 'loop' must be true or false"},
+      {"emitter = { color = { 1, 0, 0/0 } }", "emitter 1: 'color' must be {r, g, b[, a]} or a list of them, components from 0 to 1"},
+      {"emitter = { color = { { 1, 1, 1 }, { 2, 0, 0 } } }", "emitter 1: 'color' must be {r, g, b[, a]}"},
+      {"emitter = { alpha = { 1, 1.5 } }", "emitter 1: 'alpha' must be a number or a list of numbers, from 0 to 1"},
+      {"emitter = { offset = { 1 } }", "emitter 1: 'offset' must be {x, y}"},
+      {"emitter = { gravity = { 0, 1/0 } }", "emitter 1: 'gravity' must be {x, y}"},
+      {"emitters = 'many'", "'emitters' must be a list of emitter tables"},
+      {"emitters = { {}, 7 }", "emitters[2] is not a table"},
+      {"emitters = { [101] = {} }", "more than 100 emitters"},
+      {"emitter = 3", "'emitter' must be an emitter table"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string name = "bad" + std::to_string(++n) + ".lua";
+    // Every script is whole apart from its one bad value.
+    std::string text = c.script;
+    if (text.find("emitter") == std::string::npos) text += "\nemitter = { life = 100 }";
+    Write(name, text + "\n");
+    TLuaParticleSystem s;
+    EXPECT_FALSE(s.Init(name));
+    EXPECT_EQ(s.GetScript(), nullptr);
+    const std::string log = Log();
+    EXPECT_NE(log.find("Particle script '" + name + "': " + c.logged), std::string::npos) << log;
+  }
+  // The bounds themselves pass.
+  auto s = Make("bounds.lua",
+                "particles = 20000\n"
+                "emitter = { life = { 0, 3600000 }, share = 0, duration = 3600000, size = { 0, 1000000 },\n"
+                "            color = { { 0, 0, 0, 0 }, { 1, 1, 1, 1 } }, alpha = { 0, 1 },\n"
+                "            speed = { -1000000, 1000000 }, offset = { -1000000, 1000000 } }\n");
+  EXPECT_NE(s->GetScript(), nullptr);
+}
+
 TEST_F(ParticlesTest, OneSeedGivesOneRun) {
   const char* script =
       "particles = 50\n"

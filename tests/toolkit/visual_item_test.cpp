@@ -46,6 +46,7 @@ class VisualItemTest : public ItemTest {
     testsupport::WriteFile(ContentPath("steady.lua"),
                            "emitter = { loop = true, duration = 100, life = 100000, size = 4 }\n");
     testsupport::WriteFile(ContentPath("burst.lua"), "emitter = { life = 100, size = 4 }\n");
+    testsupport::WriteFile(ContentPath("negative.lua"), "particles = -5\nemitter = { life = 100 }\n");
   }
   std::unique_ptr<VisualItem> Item(const std::string& constructor,
                                    const ItemReference* ref = nullptr) {
@@ -132,6 +133,9 @@ TEST_F(VisualItemTest, BadEntriesStopWithTheirMessages) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"{ particles = 'nowhere.lua' }",
        "Initialization of particle system from file 'nowhere.lua' failed"},
+      // A script that loads but holds a value of the wrong range fails the same way.
+      {"{ particles = 'negative.lua' }",
+       "Initialization of particle system from file 'negative.lua' failed"},
       {"{ image = { x = 3 } }", "Name of image file must be specified"},
       {"{ over_image = { image = 'white.png', blend = 'glow' } }",
        "Incorrect sprite blend mode 'glow'"},

@@ -90,9 +90,10 @@ class TLuaParticleSystem {
   TParticleFunction* GetDataSource(const std::string& name) const;
 
   // Loads a particle script (a content path) into a fresh Lua state of this system.
-  // Answers false, with a log line, when the file is missing, does not compile, fails
-  // while running or describes no valid emitter; the system then has no script and
-  // shows nothing. A second Init replaces the first and its particles.
+  // Answers false, with a log line naming the script and the key, when the file is
+  // missing, does not compile, fails while running, describes no emitter or sets a value
+  // of the wrong kind or range; the system then has no script and shows nothing. A
+  // second Init replaces the first and its particles.
   bool Init(const std::string& path);
   // The system's script (for DoLuaString: "gActive = false;"), null without one.
   TScript* GetScript() const;
