@@ -1,15 +1,18 @@
-// Particle systems against plain quads: 1, 10 and 50 systems of 500 live particles each,
-// updated and drawn every frame, compared with drawing the same number of textured quads
-// straight through the drawing layer (one DrawVertices call per quad). Headless (SDL's
-// offscreen driver), so the numbers measure this machine's renderer, not a display.
+// Particle systems against what a user of plain SDL would draw: 1, 10 and 50 systems, of
+// 500 and of 25 live particles each, updated and drawn every frame through the layer,
+// against the same quads (size, rotation, colour, count, additive blend, texture) drawn
+// with SDL's own OpenGL ES 2 renderer (its own window, SDL's batching on), one
+// SDL_RenderGeometry per system. Both sides wait until the frame is drawn (a one-pixel
+// read-back) and present; they run interleaved, round by round. Prints min and median ms
+// per frame and the ratios, the time to create and load one system, and what one more
+// system costs a frame on each side.
 //
-//   particles_bench [--frames N] [--screenshot FILE.png]
+//   particles_bench [--frames F] [--rounds R] [--screenshot FILE.png]
 //
-// With --screenshot the last frame of the 10-system run is written out, to look at.
+// With --screenshot the last layer frame of the 10-system, 500-particle run is written out.
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_common.h"
 #include "fw/file.h"
 #include "fw/particles.h"
 #include "fw/platform.h"
@@ -25,16 +29,17 @@
 
 namespace {
 
-const int kParticlesPerSystem = 500;
-
-// 500 live particles in the steady state: 500 born per second, each living one second.
-const char* kScript =
-    "particles = 500\n"
-    "texture = 'dot.png'\n"
-    "blend = 'additive'\n"
-    "emitter = { duration = 1000, loop = true, life = 1000, speed = { 20, 90 },\n"
-    "  angle = { 0, 360 }, gravity = { 0, 40 }, size = { 10, 6, 2 }, spin = { -90, 90 },\n"
-    "  color = { { 1, 0.9, 0.6 }, { 1, 0.4, 0.2 } }, alpha = { 1, 0 } }\n";
+// `particles` live particles in the steady state: that many born per second, each living
+// one second.
+std::string Script(int particles) {
+  return "particles = " + std::to_string(particles) +
+         "\n"
+         "texture = 'dot.png'\n"
+         "blend = 'additive'\n"
+         "emitter = { duration = 1000, loop = true, life = 1000, speed = { 20, 90 },\n"
+         "  angle = { 0, 360 }, gravity = { 0, 40 }, size = { 10, 6, 2 }, spin = { -90, 90 },\n"
+         "  color = { { 1, 0.9, 0.6 }, { 1, 0.4, 0.2 } }, alpha = { 1, 0 } }\n";
+}
 
 // Where a system stands: spread over the screen.
 class Spot : public TParticleFunction {
@@ -51,101 +56,116 @@ class Spot : public TParticleFunction {
   float x_, y_;
 };
 
-double Now() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-bool WriteDot(const std::string& path) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return false;
-  SDL_LockSurface(s);
+std::vector<uint32_t> Dot() {
+  std::vector<uint32_t> px(16 * 16);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
       const float r = std::hypot(x - 7.5f, y - 7.5f) / 7.5f;
       const int a = r >= 1 ? 0 : int(255 * (1 - r) * (1 - r));
-      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] =
-          uint32_t(a) << 24 | 0xffffff;
+      px[size_t(y) * 16 + x] = uint32_t(a) << 24 | 0xffffff;
     }
-  SDL_UnlockSurface(s);
+  return px;
+}
+
+bool WritePng(const std::string& path, const std::vector<uint32_t>& px, int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(px.data()), w, h, 32,
+                                                      w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return false;
   const int rc = IMG_SavePNG(s, path.c_str());
   SDL_FreeSurface(s);
   return rc == 0;
 }
 
-struct Result {
-  double particlesMs = 0, quadsMs = 0;
-  int live = 0;
+// The quads of one system as the plain side draws them.
+struct PlainQuads {
+  std::vector<TLuaParticleSystem::ParticleInfo> particles;
+  std::vector<SDL_Vertex> verts;
 };
 
-Result RunOne(int systems, int frames, const std::string& shot) {
+void PlainFrame(SDL_Renderer* ren, SDL_Texture* dot, std::vector<PlainQuads>& systems) {
+  SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+  SDL_RenderClear(ren);
+  for (PlainQuads& q : systems) {
+    q.verts.clear();
+    for (const auto& p : q.particles) {
+      const float half = p.size * 0.5f;
+      const float a = p.rotation * float(M_PI) / 180.0f;
+      const float cs = std::cos(a) * half, sn = std::sin(a) * half;
+      SDL_Color c;
+      c.r = Uint8(p.color.r * 255 + 0.5f);
+      c.g = Uint8(p.color.g * 255 + 0.5f);
+      c.b = Uint8(p.color.b * 255 + 0.5f);
+      c.a = Uint8(p.color.a * 255 + 0.5f);
+      const float x = p.position.x, y = p.position.y;
+      const SDL_FPoint corner[4] = {{x - cs + sn, y - sn - cs}, {x + cs + sn, y + sn - cs},
+                                    {x + cs - sn, y + sn + cs}, {x - cs - sn, y - sn + cs}};
+      const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      for (int k : {0, 1, 2, 0, 2, 3}) q.verts.push_back(SDL_Vertex{corner[k], c, uv[k]});
+    }
+    SDL_RenderGeometry(ren, dot, q.verts.data(), int(q.verts.size()), nullptr, 0);
+  }
+  bench::WaitDrawn(ren);
+  SDL_RenderPresent(ren);
+}
+
+struct Result {
+  bench::Stats layer, plain;
+  int live = 0;
+  double createMs = 0;
+};
+
+Result RunOne(int systems, int perSystem, int rounds, int frames, bench::PlainSdl& plain,
+              SDL_Texture* plainDot, const std::string& shot) {
   TRenderer* r = TRenderer::GetInstance();
+  const std::string script = "bench" + std::to_string(perSystem) + ".lua";
   std::vector<std::unique_ptr<TLuaParticleSystem>> all;
   std::vector<std::unique_ptr<Spot>> spots;
+  const double t0 = bench::NowMs();
   for (int i = 0; i < systems; ++i) {
     spots.emplace_back(new Spot(80.0f + float((i * 137) % 860), 80.0f + float((i * 71) % 600)));
     all.emplace_back(new TLuaParticleSystem());
     all.back()->SetSeed(uint32_t(i + 1));
     all.back()->RegisterDataSource("dPos", spots.back().get());
-    if (!all.back()->Init("bench.lua")) std::exit(1);
+    if (!all.back()->Init(script)) std::exit(1);
   }
+  Result res;
+  res.createMs = (bench::NowMs() - t0) / systems;
   // Two seconds to reach the steady state.
   for (int f = 0; f < 125; ++f)
     for (auto& s : all) s->Update(16);
-  Result res;
-  for (auto& s : all) res.live += s->GetParticleCount();
-
-  double t0 = Now();
-  for (int f = 0; f < frames; ++f) {
+  std::vector<PlainQuads> quads(all.size());
+  for (size_t i = 0; i < all.size(); ++i) {
+    res.live += all[i]->GetParticleCount();
+    for (int k = 0; k < all[i]->GetParticleCount(); ++k)
+      quads[i].particles.push_back(all[i]->GetParticle(k));
+  }
+  auto layerFrame = [&] {
     for (auto& s : all) s->Update(16);
     r->BeginDraw(true);
     for (auto& s : all) s->Draw(TVec3());
     r->EndDraw(true);
-  }
-  res.particlesMs = (Now() - t0) / frames;
+  };
+  const auto ms = bench::Interleave(rounds, frames,
+                                    {layerFrame, [&] { PlainFrame(plain.renderer, plainDot, quads); }});
+  res.layer = bench::Summarise(ms[0]);
+  res.plain = bench::Summarise(ms[1]);
   if (!shot.empty()) {
-    r->BeginDraw(true);
-    for (auto& s : all) s->Draw(TVec3());
-    r->EndDraw(true);
+    r->SetOption("capture_frames", "1");
+    layerFrame();
     r->SaveScreenshot(shot);
+    r->SetOption("capture_frames", "0");
   }
-
-  // The same number of textured, coloured quads, drawn one call each, at fixed places.
-  boost::shared_ptr<TTexture> dot = TTexture::Get("dot.png");
-  std::vector<TVec2> where(size_t(res.live));
-  for (size_t i = 0; i < where.size(); ++i)
-    where[i] = TVec2(float((i * 7919) % 1000), float((i * 104729) % 750));
-  t0 = Now();
-  for (int f = 0; f < frames; ++f) {
-    r->BeginDraw(true);
-    r->SetBlendMode(TRenderer::kBlendAdditive);
-    r->SetTexture(dot);
-    TLitVertex v[4];
-    for (const TVec2& p : where) {
-      CreateVertsFromRect(v, p.x, p.y, p.x + 8, p.y + 8, TMat3(), TColor(1, 0.7f, 0.4f, 1), 0.8f);
-      r->DrawVertices(TRenderer::kTriangleFan, TVertexSet(v, 4));
-    }
-    r->SetTexture(static_cast<TTexture*>(nullptr));
-    r->EndDraw(true);
-  }
-  res.quadsMs = (Now() - t0) / frames;
   return res;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 60;
+  const int frames = bench::ArgInt(argc, argv, "--frames", 10);
+  const int rounds = bench::ArgInt(argc, argv, "--rounds", 7);
   std::string shot;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--frames" && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--screenshot" && i + 1 < argc) shot = argv[++i];
-    else {
-      std::fprintf(stderr, "usage: %s [--frames N] [--screenshot FILE.png]\n", argv[0]);
-      return 2;
-    }
-  }
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--screenshot") shot = argv[i + 1];
   char tmpl[] = "/tmp/particles_bench.XXXXXX";
   const char* dir = mkdtemp(tmpl);
   if (!dir) return 1;
@@ -154,24 +174,44 @@ int main(int argc, char** argv) {
   o.contentDir = dir;
   o.logFile = std::string(dir) + "/log.txt";
   TPlatform* p = TPlatform::Startup(o);
-  if (!p || !p->SetDisplay(1024, 768, false)) {
+  bench::PlainSdl plain;
+  if (!p || !p->SetDisplay(1024, 768, false) || !plain.Open(1024, 768)) {
     std::fprintf(stderr, "no display\n");
     return 1;
   }
-  if (!WriteDot(std::string(dir) + "/dot.png")) return 1;
-  if (FILE* f = std::fopen((std::string(dir) + "/bench.lua").c_str(), "w")) {
-    std::fputs(kScript, f);
-    std::fclose(f);
+  const std::vector<uint32_t> dot = Dot();
+  if (!WritePng(std::string(dir) + "/dot.png", dot, 16, 16)) return 1;
+  for (int n : {500, 25})
+    if (FILE* f = std::fopen((std::string(dir) + "/bench" + std::to_string(n) + ".lua").c_str(), "w")) {
+      std::fputs(Script(n).c_str(), f);
+      std::fclose(f);
+    }
+  SDL_Texture* plainDot = plain.Texture(16, 16, dot);
+  SDL_SetTextureBlendMode(plainDot, SDL_BLENDMODE_ADD);
+  std::printf("renderer: %s, %d rounds of %d frames, load %s\n",
+              TRenderer::GetInstance()->GetDriverName().c_str(), rounds, frames,
+              bench::Load().c_str());
+  std::printf("ms per frame, min / median\n");
+  std::printf("%8s %9s %18s %18s %12s %12s\n", "systems", "particles", "layer", "plain SDL",
+              "ratio", "create/sys");
+  for (int perSystem : {500, 25}) {
+    std::vector<Result> results;
+    for (int n : {1, 10, 50}) {
+      results.push_back(RunOne(n, perSystem, rounds, frames, plain, plainDot,
+                               n == 10 && perSystem == 500 ? shot : std::string()));
+      const Result& r = results.back();
+      std::printf("%8d %9d %18s %18s %12s %12.4f\n", n, r.live, bench::Cell(r.layer).c_str(),
+                  bench::Cell(r.plain).c_str(), bench::Ratio(r.layer, r.plain).c_str(), r.createMs);
+      std::fflush(stdout);
+    }
+    // What one more system costs a frame (medians, from 1 to 50 systems): the fixed cost
+    // of a system beyond its particles shows where the layer's exceeds one plain batch.
+    std::printf("  one more system of %d: layer %.4f ms, plain batch %.4f ms a frame\n", perSystem,
+                (results[2].layer.median - results[0].layer.median) / 49,
+                (results[2].plain.median - results[0].plain.median) / 49);
   }
-  std::printf("renderer: %s, %d frames per run, %d particles per system\n",
-              TRenderer::GetInstance()->GetDriverName().c_str(), frames, kParticlesPerSystem);
-  std::printf("%8s %10s %16s %14s %8s\n", "systems", "particles", "systems ms/frame",
-              "quads ms/frame", "ratio");
-  for (int n : {1, 10, 50}) {
-    const Result r = RunOne(n, frames, n == 10 ? shot : std::string());
-    std::printf("%8d %10d %16.3f %14.3f %8.2f\n", n, r.live, r.particlesMs, r.quadsMs,
-                r.quadsMs > 0 ? r.particlesMs / r.quadsMs : 0.0);
-  }
+  SDL_DestroyTexture(plainDot);
+  plain.Close();
   TPlatform::Shutdown();
   std::system((std::string("rm -rf '") + dir + "'").c_str());
   return 0;

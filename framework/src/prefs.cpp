@@ -1,12 +1,17 @@
 #include "fw/prefs.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <zlib.h>
 
 #include "fw/debug.h"
 
@@ -37,24 +42,10 @@ constexpr char kMagic[8] = {'M', 'V', 'P', 'R', 'E', 'F', 'S', '\0'};
 constexpr uint32_t kVersion = 1;
 constexpr size_t kHeaderSize = 20;
 
-struct CrcTable {
-  uint32_t v[256];
-  CrcTable() {
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-      v[n] = c;
-    }
-  }
-};
-
 // CRC-32 (IEEE 802.3, as in zlib) of data[from..].
 uint32_t Crc32(const std::string& data, size_t from) {
-  static const CrcTable table;
-  uint32_t crc = 0xffffffffu;
-  for (size_t i = from; i < data.size(); ++i)
-    crc = table.v[(crc ^ uint8_t(data[i])) & 0xff] ^ (crc >> 8);
-  return crc ^ 0xffffffffu;
+  const auto* bytes = reinterpret_cast<const Bytef*>(data.data()) + from;
+  return uint32_t(crc32_z(crc32_z(0L, Z_NULL, 0), bytes, data.size() - from));
 }
 
 void PutU32(std::string& out, uint32_t v) {
@@ -92,13 +83,16 @@ struct Reader {
 
 enum class ReadResult { kOk, kMissing, kDamaged, kUnreadable };
 
-ReadResult ReadWhole(const std::string& path, std::string* out, std::string* why) {
+// `st`, when given, receives the identity of the file that was read.
+ReadResult ReadWhole(const std::string& path, std::string* out, std::string* why,
+                     struct stat* st = nullptr) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return ReadResult::kMissing;
     *why = std::strerror(errno);
     return ReadResult::kUnreadable;
   }
+  if (st && ::fstat(fd, st) != 0) std::memset(st, 0, sizeof *st);
   out->clear();
   char buf[65536];
   for (;;) {
@@ -114,17 +108,6 @@ ReadResult ReadWhole(const std::string& path, std::string* out, std::string* why
   }
   ::close(fd);
   return ReadResult::kOk;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
 }
 
 bool FsyncPath(const std::string& path, int flags) {
@@ -157,6 +140,27 @@ bool MakeFolders(const std::string& dir) {
     }
   }
   return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// What identifies a file's contents without reading them: the same inode, size and
+// modification and change times.
+template <typename DiskFile>
+DiskFile IdentityOf(const struct stat& st) {
+  DiskFile id;
+  id.dev = uint64_t(st.st_dev);
+  id.ino = uint64_t(st.st_ino);
+  id.size = uint64_t(st.st_size);
+  id.mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  id.ctimeNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  id.known = st.st_ino != 0;
+  return id;
+}
+
+template <typename DiskFile>
+DiskFile IdentityOf(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return DiskFile();
+  return IdentityOf<DiskFile>(st);
 }
 
 bool Exists(const std::string& path) {
@@ -297,6 +301,14 @@ int TPrefs::GetNumUsers() const { return int(mUsers.size()); }
 
 void TPrefs::TrimUsers() {
   while (!mUsers.empty() && mUsers.back().empty()) mUsers.pop_back();
+  // Tables that are gone take their encoding with them, so a profile made again later is
+  // never written from a stale one.
+  if (mEncoded.size() > mUsers.size() + 1) mEncoded.resize(mUsers.size() + 1);
+}
+
+void TPrefs::Changed(int user) {
+  const size_t k = size_t(user + 1);
+  if (k < mEncoded.size()) mEncoded[k].valid = false;
 }
 
 void TPrefs::DeleteUser(int user) {
@@ -305,6 +317,7 @@ void TPrefs::DeleteUser(int user) {
     return;
   }
   mUsers.erase(mUsers.begin() + user);
+  if (size_t(user + 1) < mEncoded.size()) mEncoded.erase(mEncoded.begin() + user + 1);
   TrimUsers();
   mDirty = true;
   SavePrefs();
@@ -361,6 +374,7 @@ void TPrefs::Put(const std::string& key, Value v, int user, bool save) {
   Table* t = TableFor(user, true);
   if (!t) return;
   (*t)[key] = std::move(v);
+  Changed(user);
   mDirty = true;
   if (save) SavePrefs();
 }
@@ -394,6 +408,7 @@ void TPrefs::SetBinary(const std::string& key, const void* data, uint32_t size, 
 void TPrefs::Remove(const std::string& key, int user, bool save) {
   Table* t = TableFor(user, false);
   if (!t || t->erase(key) == 0) return;
+  Changed(user);
   TrimUsers();
   mDirty = true;
   if (save) SavePrefs();
@@ -401,32 +416,72 @@ void TPrefs::Remove(const std::string& key, int user, bool save) {
 
 namespace {
 
+// One table as it stands in the file: u32 entry count, then the entries in key order.
 template <typename Table>
-std::string EncodeImage(const Table& global, const std::vector<Table>& users) {
-  std::string out(kMagic, sizeof kMagic);
-  PutU32(out, kVersion);
-  PutU32(out, 0);  // payload length, filled in below
-  PutU32(out, 0);  // checksum, filled in below
-  PutU32(out, uint32_t(users.size()));
-  auto putTable = [&out](const Table& t) {
-    PutU32(out, uint32_t(t.size()));
-    for (const auto& [key, v] : t) {
-      out.push_back(char(v.kind));
-      PutU32(out, uint32_t(key.size()));
-      out += key;
-      if (v.kind == 1) {
-        PutU32(out, uint32_t(v.i));
-      } else {
-        PutU32(out, uint32_t(v.bytes.size()));
-        out += v.bytes;
-      }
+std::string EncodeTable(const Table& t) {
+  size_t size = 4;
+  for (const auto& [key, v] : t) size += 1 + 4 + key.size() + 4 + (v.kind == 1 ? 0 : v.bytes.size());
+  std::string out;
+  out.reserve(size);
+  PutU32(out, uint32_t(t.size()));
+  for (const auto& [key, v] : t) {
+    out.push_back(char(v.kind));
+    PutU32(out, uint32_t(key.size()));
+    out += key;
+    if (v.kind == 1) {
+      PutU32(out, uint32_t(v.i));
+    } else {
+      PutU32(out, uint32_t(v.bytes.size()));
+      out += v.bytes;
     }
-  };
-  putTable(global);
-  for (const auto& t : users) putTable(t);
-  SetU32(out, 12, uint32_t(out.size() - kHeaderSize));
-  SetU32(out, 16, Crc32(out, kHeaderSize));
+  }
   return out;
+}
+
+// A table's encoding is checksummed in pieces of kChunk bytes. When a table is encoded
+// again at its old size (a progress record with a few bytes changed, the common case),
+// only the pieces that differ from the old encoding are checksummed again, and the
+// table's checksum is put together from the pieces'.
+constexpr size_t kChunk = 4096;
+
+void Reencode(std::string fresh, std::string* bytes, std::vector<uint32_t>* chunks,
+              uint32_t* crc) {
+  static const uLong kChunkOp = crc32_combine_gen(z_off_t(kChunk));
+  const bool sameSize = fresh.size() == bytes->size() && !chunks->empty();
+  const size_t count = (fresh.size() + kChunk - 1) / kChunk;
+  std::vector<uint32_t> fresher(count);
+  uLong whole = crc32_z(0L, Z_NULL, 0);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = i * kChunk, len = std::min(kChunk, fresh.size() - at);
+    if (sameSize && std::memcmp(fresh.data() + at, bytes->data() + at, len) == 0)
+      fresher[i] = (*chunks)[i];
+    else
+      fresher[i] = uint32_t(crc32_z(0L, reinterpret_cast<const Bytef*>(fresh.data()) + at, len));
+    whole = i == 0 ? fresher[i]
+            : len == kChunk ? crc32_combine_op(whole, fresher[i], kChunkOp)
+                            : crc32_combine(whole, fresher[i], z_off_t(len));
+  }
+  *bytes = std::move(fresh);
+  *chunks = std::move(fresher);
+  *crc = uint32_t(whole);
+}
+
+// Writes every piece, in order, however the kernel splits the writes.
+bool WritePieces(int fd, std::vector<struct iovec> pieces) {
+  size_t first = 0;
+  while (first < pieces.size()) {
+    const int count = int(std::min<size_t>(pieces.size() - first, IOV_MAX));
+    const ssize_t n = ::writev(fd, &pieces[first], count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    size_t done = size_t(n);
+    while (first < pieces.size() && done >= pieces[first].iov_len) done -= pieces[first++].iov_len;
+    if (first < pieces.size()) {
+      pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + done;
+      pieces[first].iov_len -= done;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -434,11 +489,14 @@ std::string EncodeImage(const Table& global, const std::vector<Table>& users) {
 bool TPrefs::Load() {
   mGlobal.clear();
   mUsers.clear();
+  mEncoded.clear();
+  mOnDisk = DiskFile();
   mSource = Source::kNone;
   const std::string paths[2] = {FilePath(), BackupPath()};
   for (int i = 0; i < 2; ++i) {
     std::string data, why;
-    const ReadResult r = ReadWhole(paths[i], &data, &why);
+    struct stat st;
+    const ReadResult r = ReadWhole(paths[i], &data, &why, &st);
     if (r == ReadResult::kMissing) continue;
     if (r == ReadResult::kUnreadable) {
       WriteDbg("Preferences: cannot read '%s': %s", paths[i].c_str(), why.c_str());
@@ -455,6 +513,7 @@ bool TPrefs::Load() {
     mUsers = std::move(users);
     TrimUsers();
     mSource = i == 0 ? Source::kMain : Source::kBackup;
+    if (i == 0) mOnDisk = IdentityOf<DiskFile>(st);
     if (i == 1) WriteDbg("Preferences: loaded the backup '%s'", paths[i].c_str());
     mDirty = false;
     return true;
@@ -474,7 +533,30 @@ bool TPrefs::SavePrefs() {
     WriteDbg("Preferences: not saved, folder '%s' is unusable", folder.c_str());
     return false;
   }
-  const std::string image = EncodeImage(mGlobal, mUsers);
+  // The payload is the profile count and the tables; only the tables changed since the
+  // last save are encoded and checksummed again, and the file's checksum is put together
+  // from theirs.
+  mEncoded.resize(mUsers.size() + 1);
+  std::string head(kMagic, sizeof kMagic);
+  PutU32(head, kVersion);
+  PutU32(head, 0);  // payload length
+  PutU32(head, 0);  // checksum
+  PutU32(head, uint32_t(mUsers.size()));
+  uLong crc = crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(head.data()) + kHeaderSize, 4);
+  uint64_t length = 4;
+  std::vector<struct iovec> pieces{{&head[0], head.size()}};
+  for (size_t k = 0; k < mEncoded.size(); ++k) {
+    Encoded& e = mEncoded[k];
+    if (!e.valid) {
+      Reencode(EncodeTable(k == 0 ? mGlobal : mUsers[k - 1]), &e.bytes, &e.chunks, &e.crc);
+      e.valid = true;
+    }
+    crc = crc32_combine(crc, e.crc, z_off_t(e.bytes.size()));
+    length += e.bytes.size();
+    pieces.push_back({&e.bytes[0], e.bytes.size()});
+  }
+  SetU32(head, 12, uint32_t(length));
+  SetU32(head, 16, uint32_t(crc));
 
   // 1. The new contents go to a temporary file in the same folder and reach the disk.
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -482,7 +564,7 @@ bool TPrefs::SavePrefs() {
     WriteDbg("Preferences: cannot write '%s': %s", temp.c_str(), std::strerror(errno));
     return false;
   }
-  bool ok = WriteAll(fd, image);
+  bool ok = WritePieces(fd, pieces);
   ok = (::fsync(fd) == 0) && ok;
   ok = (::close(fd) == 0) && ok;
   if (!ok) {
@@ -493,22 +575,26 @@ bool TPrefs::SavePrefs() {
 
   // 2. The current file, when it is sound, becomes the backup. A hard link keeps the main
   //    name present throughout; without hard links the file is renamed, and a load in the
-  //    gap finds the backup.
-  std::string current, why;
-  if (ReadWhole(main, &current, &why) == ReadResult::kOk) {
+  //    gap finds the backup. The file this store loaded or wrote itself, unchanged since,
+  //    is known to be sound; any other is read and checked first.
+  const DiskFile current = IdentityOf<DiskFile>(main);
+  bool sound = current.known && current == mOnDisk;
+  if (!sound && current.known) {
+    std::string data, why;
     Table g;
     std::vector<Table> u;
-    if (DecodeImage<Table, Value>(current, &g, &u, &why)) {
-      ::unlink(backup.c_str());
-      if (::link(main.c_str(), backup.c_str()) != 0 &&
-          ::rename(main.c_str(), backup.c_str()) != 0) {
-        WriteDbg("Preferences: cannot keep a backup of '%s': %s", main.c_str(),
-                 std::strerror(errno));
+    if (ReadWhole(main, &data, &why) == ReadResult::kOk) {
+      sound = DecodeImage<Table, Value>(data, &g, &u, &why);
+      if (!sound) {
+        WriteDbg("Preferences: '%s' is damaged (%s)", main.c_str(), why.c_str());
+        SetAside(main);
       }
-    } else {
-      WriteDbg("Preferences: '%s' is damaged (%s)", main.c_str(), why.c_str());
-      SetAside(main);
     }
+  }
+  if (sound) {
+    ::unlink(backup.c_str());
+    if (::link(main.c_str(), backup.c_str()) != 0 && ::rename(main.c_str(), backup.c_str()) != 0)
+      WriteDbg("Preferences: cannot keep a backup of '%s': %s", main.c_str(), std::strerror(errno));
   }
 
   // 3. The new file replaces the old one in a single step, made durable in the folder.
@@ -519,6 +605,7 @@ bool TPrefs::SavePrefs() {
   }
   if (!FsyncPath(folder, O_RDONLY | O_DIRECTORY))
     WriteDbg("Preferences: cannot flush folder '%s': %s", folder.c_str(), std::strerror(errno));
+  mOnDisk = IdentityOf<DiskFile>(main);
   mDirty = false;
   return true;
 }

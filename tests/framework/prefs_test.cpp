@@ -132,6 +132,43 @@ TEST_F(PrefsTest, AllKindsRoundTripThroughANewObjectGloballyAndPerProfile) {
   EXPECT_EQ(q.GetInt("volume_0", 649, -2), 649);
 }
 
+std::string U32(uint32_t v) {
+  std::string s(4, '\0');
+  for (int i = 0; i < 4; ++i) s[size_t(i)] = char((v >> (8 * i)) & 0xff);
+  return s;
+}
+
+// The file keeps its documented layout byte for byte, whatever the save does to be quick:
+// files written by earlier builds stay readable and later ones read these. The checksums
+// are the zlib CRC-32 of the payloads, worked out independently of this code.
+TEST_F(PrefsTest, TheFileHasItsDocumentedLayoutByteForByte) {
+  TPrefs p(false);
+  p.SetInt("current_user", 1);
+  p.SetStr("user_name", "Anna", 0);
+  p.SetBinary("g", "\x01\x02\x03", 3, 0);
+  const std::string payload = U32(1) +                                             // profiles
+                              U32(1) + '\x01' + U32(12) + "current_user" + U32(1) +  // global
+                              U32(2) + '\x03' + U32(1) + "g" + U32(3) + "\x01\x02\x03" +
+                              '\x02' + U32(9) + "user_name" + U32(4) + "Anna";     // profile 0
+  EXPECT_EQ(ReadFile(TPrefs::FilePath()),
+            std::string("MVPREFS\0", 8) + U32(1) + U32(uint32_t(payload.size())) +
+                U32(0xd86c52b5u) + payload);
+
+  // A progress record of its real size: the same length and checksum as ever.
+  const std::string record = Pattern(7, 301416);
+  p.SetBinary("game_state", record.data(), uint32_t(record.size()), 0);
+  const std::string file = ReadFile(TPrefs::FilePath());
+  ASSERT_EQ(file.size(), 20u + payload.size() + 1 + 4 + 10 + 4 + record.size());
+  EXPECT_EQ(file.substr(12, 8), U32(uint32_t(file.size() - 20)) + U32(0xe95082f3u));
+  // A state change touches a few bytes of it.
+  std::string changed = record;
+  changed.replace(150000, 4, "ABCD");
+  p.SetBinary("game_state", changed.data(), uint32_t(changed.size()), 0);
+  EXPECT_EQ(ReadFile(TPrefs::FilePath()).substr(12, 8),
+            U32(uint32_t(file.size() - 20)) + U32(0x81f0a850u));
+  EXPECT_EQ(GetBin(TPrefs(true), "game_state", 0), changed);
+}
+
 TEST_F(PrefsTest, ReplacingAndRemovingValuesPersists) {
   {
     TPrefs p(false);
@@ -284,6 +321,18 @@ TEST_F(PrefsTest, EachSaveKeepsThePreviousFileAsBackup) {
   fromBackup.SetInt("n", 4);
   EXPECT_EQ(TPrefs(true).GetInt("n", 0), 4);
   EXPECT_EQ(TPrefs(true).LoadedFrom(), TPrefs::Source::kMain);
+}
+
+// A save keeps the current file as the backup without reading it again only when it is
+// the file this store loaded or wrote; one written since by someone else is checked.
+TEST_F(PrefsTest, AFileWrittenByAnotherStoreIsCheckedBeforeItBecomesTheBackup) {
+  TPrefs mine(false);
+  mine.SetInt("n", 1);
+  TPrefs(true).SetInt("n", 2);  // another store, same folder
+  mine.SetInt("n", 3);
+  ::unlink(TPrefs::FilePath().c_str());
+  EXPECT_EQ(TPrefs(true).GetInt("n", 0), 2);
+  EXPECT_EQ(CountDamaged(mDir), 0);
 }
 
 TEST_F(PrefsTest, LeftoversOfAnInterruptedSaveDoNotMatter) {

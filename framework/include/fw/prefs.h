@@ -82,10 +82,36 @@ class TPrefs {
   Table* TableFor(int user, bool create);
   void Put(const std::string& key, Value v, int user, bool save);
   void TrimUsers();
+  // A table's contents changed: its encoding must be made again at the next save.
+  void Changed(int user);
   bool Load();
+
+  // The preferences file on disk as this store last loaded or wrote it. A file that still
+  // matches is known to be sound: it becomes the backup at the next save without being
+  // read and checked again.
+  struct DiskFile {
+    uint64_t dev = 0, ino = 0, size = 0;
+    int64_t mtimeNs = 0, ctimeNs = 0;
+    bool known = false;
+    bool operator==(const DiskFile& o) const {
+      return known && o.known && dev == o.dev && ino == o.ino && size == o.size &&
+             mtimeNs == o.mtimeNs && ctimeNs == o.ctimeNs;
+    }
+  };
+
+  // A table as the last save wrote it, and the checksum of those bytes: a save encodes
+  // and checksums only the tables changed since (index 0 the global table, k + 1 profile k).
+  struct Encoded {
+    std::string bytes;
+    std::vector<uint32_t> chunks;  // checksums of its pieces (see SavePrefs)
+    uint32_t crc = 0;
+    bool valid = false;
+  };
 
   Table mGlobal;
   std::vector<Table> mUsers;
+  std::vector<Encoded> mEncoded;
+  DiskFile mOnDisk;
   bool mDirty = false;
   Source mSource = Source::kNone;
 };
