@@ -199,17 +199,26 @@ void SetAside(const std::string& path) {
 
 namespace {
 
-// Checks a whole file image and decodes it; `why` says what is wrong when it fails.
+// How much of a file image could be used.
+enum class Decoded {
+  kWhole,
+  // The file is sound but holds more profiles than a store keeps: the global table and
+  // the first kMaxUsers profiles were decoded, the file itself counts as damaged.
+  kFirstProfiles,
+  kNothing,
+};
+
+// Checks a whole file image and decodes it; `why` says what is wrong when it is not whole.
 template <typename Table, typename Value>
-bool DecodeImage(const std::string& data, Table* global, std::vector<Table>* users,
-                 std::string* why) {
+Decoded DecodeImage(const std::string& data, Table* global, std::vector<Table>* users,
+                    std::string* why) {
   if (data.size() < kHeaderSize) {
     *why = "shorter than its header (" + std::to_string(data.size()) + " bytes)";
-    return false;
+    return Decoded::kNothing;
   }
   if (std::memcmp(data.data(), kMagic, sizeof kMagic) != 0) {
     *why = "not a preferences file (bad magic)";
-    return false;
+    return Decoded::kNothing;
   }
   Reader head{data, 8};
   uint32_t version = 0, length = 0, crc = 0;
@@ -218,29 +227,33 @@ bool DecodeImage(const std::string& data, Table* global, std::vector<Table>* use
   head.U32(&crc);
   if (version != kVersion) {
     *why = "unsupported version " + std::to_string(version);
-    return false;
+    return Decoded::kNothing;
   }
   if (uint64_t(length) + kHeaderSize != data.size()) {
     *why = "size " + std::to_string(data.size()) + " does not match the header (" +
            std::to_string(uint64_t(length) + kHeaderSize) + ")";
-    return false;
+    return Decoded::kNothing;
   }
   if (Crc32(data, kHeaderSize) != crc) {
     *why = "checksum mismatch";
-    return false;
+    return Decoded::kNothing;
   }
   Reader in{data, kHeaderSize};
   uint32_t numUsers = 0;
-  if (!in.U32(&numUsers) || numUsers > uint32_t(TPrefs::kMaxUsers)) {
+  if (!in.U32(&numUsers)) {
     *why = "bad profile count";
-    return false;
+    return Decoded::kNothing;
   }
-  std::vector<Table> tables(size_t(numUsers) + 1);
+  // A file written elsewhere may hold more profiles than a store keeps; the ones a store
+  // can hold are still the player's, so they are read and the rest left in the file.
+  const bool tooMany = numUsers > uint32_t(TPrefs::kMaxUsers);
+  const uint32_t kept = tooMany ? uint32_t(TPrefs::kMaxUsers) : numUsers;
+  std::vector<Table> tables(size_t(kept) + 1);
   for (auto& table : tables) {
     uint32_t count = 0;
     if (!in.U32(&count)) {
       *why = "truncated table";
-      return false;
+      return Decoded::kNothing;
     }
     for (uint32_t e = 0; e < count; ++e) {
       uint8_t kind = 0;
@@ -249,13 +262,13 @@ bool DecodeImage(const std::string& data, Table* global, std::vector<Table>* use
       Value v;
       if (!in.U8(&kind) || !in.U32(&keyLen) || !in.Bytes(keyLen, &key)) {
         *why = "truncated entry";
-        return false;
+        return Decoded::kNothing;
       }
       if (kind == Value::kInt) {
         uint32_t raw = 0;
         if (!in.U32(&raw)) {
           *why = "truncated entry";
-          return false;
+          return Decoded::kNothing;
         }
         v.kind = Value::kInt;
         v.i = int32_t(raw);
@@ -263,27 +276,30 @@ bool DecodeImage(const std::string& data, Table* global, std::vector<Table>* use
         uint32_t len = 0;
         if (!in.U32(&len) || !in.Bytes(len, &v.bytes)) {
           *why = "truncated entry";
-          return false;
+          return Decoded::kNothing;
         }
         v.kind = typename Value::Kind(kind);
       } else {
         *why = "unknown value kind " + std::to_string(kind);
-        return false;
+        return Decoded::kNothing;
       }
       if (!table.emplace(std::move(key), std::move(v)).second) {
         *why = "duplicate key";
-        return false;
+        return Decoded::kNothing;
       }
     }
   }
-  if (in.pos != data.size()) {
+  if (!tooMany && in.pos != data.size()) {
     *why = "trailing bytes after the last table";
-    return false;
+    return Decoded::kNothing;
   }
   *global = std::move(tables[0]);
   users->assign(std::make_move_iterator(tables.begin() + 1),
                 std::make_move_iterator(tables.end()));
-  return true;
+  if (!tooMany) return Decoded::kWhole;
+  *why = std::to_string(numUsers) + " profiles, more than the " +
+         std::to_string(TPrefs::kMaxUsers) + " a store keeps";
+  return Decoded::kFirstProfiles;
 }
 
 }  // namespace
@@ -504,7 +520,8 @@ bool TPrefs::Load() {
     }
     Table global;
     std::vector<Table> users;
-    if (!DecodeImage<Table, Value>(data, &global, &users, &why)) {
+    const Decoded decoded = DecodeImage<Table, Value>(data, &global, &users, &why);
+    if (decoded == Decoded::kNothing) {
       WriteDbg("Preferences: '%s' is damaged (%s)", paths[i].c_str(), why.c_str());
       SetAside(paths[i]);
       continue;
@@ -516,6 +533,16 @@ bool TPrefs::Load() {
     if (i == 0) mOnDisk = IdentityOf<DiskFile>(st);
     if (i == 1) WriteDbg("Preferences: loaded the backup '%s'", paths[i].c_str());
     mDirty = false;
+    if (decoded == Decoded::kFirstProfiles) {
+      // The file is kept whole beside the store; what was read is written at once, so
+      // that the next start finds it rather than an older backup.
+      WriteDbg("Preferences: '%s' is damaged (%s); the first %d profiles are kept",
+               paths[i].c_str(), why.c_str(), kMaxUsers);
+      SetAside(paths[i]);
+      mOnDisk = DiskFile();
+      mDirty = true;
+      SavePrefs();
+    }
     return true;
   }
   WriteDbg("Preferences: no saved preferences in '%s', starting on defaults",
@@ -584,7 +611,7 @@ bool TPrefs::SavePrefs() {
     Table g;
     std::vector<Table> u;
     if (ReadWhole(main, &data, &why) == ReadResult::kOk) {
-      sound = DecodeImage<Table, Value>(data, &g, &u, &why);
+      sound = DecodeImage<Table, Value>(data, &g, &u, &why) == Decoded::kWhole;
       if (!sound) {
         WriteDbg("Preferences: '%s' is damaged (%s)", main.c_str(), why.c_str());
         SetAside(main);

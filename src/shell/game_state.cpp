@@ -141,7 +141,28 @@ void GameState::LoadSceneCatalogue(TLuaTable* table) {
 void GameState::LoadMinigameCatalogue(TLuaTable* table) {
   FatalIf(table == nullptr, "Catalogue '%s' did not give a table of minigames",
           kMinigameCatalogue);
+  mMinigameReadOrder.clear();
   ForEachTableEntry(table, this, &GameState::ReadMinigame);
+
+  // A slot of a minigame the content no longer has would hold its place for ever, and
+  // twenty of them would leave no slot for the catalogue's own.
+  const uint32_t released = mRecord->ReleaseMinigameSlots(
+      [this](uint32_t key) { return mMinigameCatalogue.count(key) != 0; });
+  if (released > 0) {
+    WriteDbg("Progress: %u minigame records of minigames the catalogue does not hold were "
+             "released",
+             released);
+  }
+  auto found = std::make_unique<ScreenRecord>();
+  for (uint32_t index : mMinigameReadOrder) {
+    if (mRecord->FindMinigameRecord(index, *found)) continue;
+    const SceneInfo& info = mMinigameCatalogue.at(index);
+    auto fresh = std::make_unique<ScreenRecord>();
+    fresh->key = info.index;
+    fresh->isScene = 0;
+    fresh->SetName(info.name);
+    StoreScreenRecord(*fresh, false);
+  }
 }
 
 void GameState::ReadScene(TLuaTable* entry) {
@@ -192,15 +213,7 @@ void GameState::ReadMinigame(TLuaTable* entry) {
           "Minigame '%s' is one too many: the progress keeps %u minigames", name,
           kMinigameSlotCount);
   mMinigameCatalogue[info.index] = info;
-
-  auto found = std::make_unique<ScreenRecord>();
-  if (!mRecord->FindMinigameRecord(info.index, *found)) {
-    auto fresh = std::make_unique<ScreenRecord>();
-    fresh->key = info.index;
-    fresh->isScene = 0;
-    fresh->SetName(info.name);
-    StoreScreenRecord(*fresh, false);
-  }
+  mMinigameReadOrder.push_back(info.index);
 }
 
 const GameState::SceneInfo* GameState::FindScene(uint32_t visitId) const {
@@ -445,6 +458,15 @@ uint32_t GameState::NextCardTest(const std::vector<uint32_t>& tests) {
   }
   ProgressRecord& r = *mRecord;
   if (r.cardsLeft > kCardDeckLimit) r.cardsLeft = kCardDeckLimit;
+  // A deck dealt from another list (the content's tests changed, or the record was
+  // altered) could deal a test that no longer exists: it is shuffled afresh.
+  for (uint32_t i = 0; i < r.cardsLeft; ++i) {
+    if (std::find(tests.begin(), tests.end(), r.cardDeck[i]) == tests.end()) {
+      WriteDbg("Card deck holds test %u, which the list does not; dealing a new deck",
+               r.cardDeck[i]);
+      r.cardsLeft = 0;
+    }
+  }
   if (r.cardsLeft == 0) {
     FatalIf(tests.empty(), "A card test was asked for without any test numbers to deal");
     TRandom random;

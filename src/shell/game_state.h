@@ -178,6 +178,9 @@ class GameState {
 
   std::unique_ptr<ProgressRecord> mRecord;
   ProgressLoadResult mLoadResult = ProgressLoadResult::kNew;
+  // The minigame catalogue's indices in the order of its entries: their records are made
+  // in that order once the whole catalogue is read.
+  std::vector<uint32_t> mMinigameReadOrder;
   uint32_t mCurrentSceneKey = 0;
   float mSkipLevel = 0.0f;
   SceneCatalogue mSceneCatalogue;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <string>
 #include <type_traits>
+#include <utility>
 
 #include "fw/debug.h"
 #include "fw/prefs.h"
@@ -204,10 +206,8 @@ std::string FieldString(const char (&field)[N]) {
 }
 
 template <size_t N>
-bool Terminate(char (&field)[N]) {
-  if (field[N - 1] == 0) return false;
-  field[N - 1] = 0;
-  return true;
+bool Terminated(const char (&field)[N]) {
+  return std::memchr(field, 0, N) != nullptr;
 }
 
 }  // namespace
@@ -231,10 +231,12 @@ void ScreenRecord::AssignKeepingPads(const ScreenRecord& from) {
   VisitScreenRecord(*this, reader);
 }
 
-bool ScreenRecord::TerminateNames() {
-  bool changed = Terminate(name);
-  for (auto& setName : cardTestSetNames) changed = Terminate(setName) || changed;
-  return changed;
+bool ScreenRecord::NamesTerminated() const {
+  if (!Terminated(name)) return false;
+  for (const auto& setName : cardTestSetNames) {
+    if (!Terminated(setName)) return false;
+  }
+  return true;
 }
 
 void WriteScreenRecord(const ScreenRecord& record, uint8_t* out) {
@@ -371,24 +373,52 @@ void ProgressRecord::StoreScreenRecord(const ScreenRecord& record,
   minigameSlots[slot].AssignKeepingPads(record);
 }
 
-bool ProgressRecord::Sanitize() {
-  bool changed = false;
-  if (sceneSlotCount > kSceneSlotCount) {
-    sceneSlotCount = kSceneSlotCount;
-    changed = true;
-  }
+std::string ProgressRecord::FindDamage() const {
+  if (sceneSlotCount > kSceneSlotCount) return "scene slot count " + std::to_string(sceneSlotCount);
   if (minigameSlotCount > kMinigameSlotCount) {
-    minigameSlotCount = kMinigameSlotCount;
-    changed = true;
+    return "minigame slot count " + std::to_string(minigameSlotCount);
   }
-  if (cardsLeft > kCardDeckLimit) {
-    cardsLeft = kCardDeckLimit;
-    changed = true;
+  for (uint32_t i = 0; i < sceneSlotCount; ++i) {
+    if (sceneSlots[i].isScene != 1) return "scene slot " + std::to_string(i) + " holds no scene";
   }
-  changed = Terminate(selectedScreenName) || changed;
-  for (ScreenRecord& slot : sceneSlots) changed = slot.TerminateNames() || changed;
-  for (ScreenRecord& slot : minigameSlots) changed = slot.TerminateNames() || changed;
-  return changed;
+  for (uint32_t i = 0; i < minigameSlotCount; ++i) {
+    if (minigameSlots[i].isScene != 0) {
+      return "minigame slot " + std::to_string(i) + " holds no minigame";
+    }
+  }
+  const std::pair<const char*, uint8_t> flags[] = {{"named screen flag", namedScreenFlag},
+                                                   {"card test fee flag", cardTestFeePaid},
+                                                   {"pausal flag", pausalSelected},
+                                                   {"developer mode", developerMode}};
+  for (const auto& flag : flags) {
+    if (flag.second > 1) return std::string(flag.first) + " " + std::to_string(flag.second);
+  }
+  if (stars < 0) return "stars " + std::to_string(stars);
+  if (cheatCount < 0) return "cheat count " + std::to_string(cheatCount);
+  if (level == 0) return "level 0";
+  if (cardsLeft > kCardDeckLimit) return "cards left " + std::to_string(cardsLeft);
+  if (!Terminated(selectedScreenName)) return "selected screen name without its end";
+  for (const ScreenRecord* slots : {sceneSlots, minigameSlots}) {
+    const uint32_t count = slots == sceneSlots ? kSceneSlotCount : kMinigameSlotCount;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (!slots[i].NamesTerminated()) return "a screen record's name without its end";
+    }
+  }
+  return "";
+}
+
+uint32_t ProgressRecord::ReleaseMinigameSlots(const std::function<bool(uint32_t key)>& known) {
+  const uint32_t used = std::min(minigameSlotCount, kMinigameSlotCount);
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < used; ++i) {
+    if (!known(minigameSlots[i].key)) continue;
+    if (kept != i) minigameSlots[kept] = minigameSlots[i];
+    ++kept;
+  }
+  // The freed slots read as never used, as in a new record.
+  for (uint32_t i = kept; i < used; ++i) minigameSlots[i] = ScreenRecord();
+  minigameSlotCount = kept;
+  return used - kept;
 }
 
 std::vector<uint8_t> SerializeProgressRecord(const ProgressRecord& record) {
@@ -416,11 +446,16 @@ ProgressLoadResult LoadProgressRecord(TPrefs& prefs, int profile, ProgressRecord
     std::vector<uint8_t> bytes(stored);
     if (prefs.GetBinary(kProgressRecordKey, bytes.data(), stored, profile) == 0 &&
         DeserializeProgressRecord(bytes.data(), bytes.size(), record)) {
-      if (record.Sanitize()) {
-        WriteDbg("Stored progress of profile %d held values out of range; they were limited",
-                 profile);
-      }
-      return ProgressLoadResult::kLoaded;
+      const std::string damage = record.FindDamage();
+      if (damage.empty()) return ProgressLoadResult::kLoaded;
+      // Trusting any part of it could lock the profile out (no slot for the next screen)
+      // or deal nonsense; the bytes are kept, and the player starts again.
+      prefs.SetBinary(kDamagedProgressRecordKey, bytes.data(), stored, profile, true);
+      WriteDbg("Stored progress of profile %d is damaged (%s); kept as \"%s\", starting a "
+               "new record",
+               profile, damage.c_str(), kDamagedProgressRecordKey);
+      record.Reset();
+      return ProgressLoadResult::kReplaced;
     }
     WriteDbg("Stored progress of profile %d could not be read; starting a new record", profile);
   } else if (stored != 0) {

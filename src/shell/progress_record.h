@@ -138,9 +138,9 @@ struct ScreenRecord {
   void SetName(const std::string& text);
   // Copies every data field of `from`; this record's gap bytes keep their values.
   void AssignKeepingPads(const ScreenRecord& from);
-  // Terminates the name fields, so that a damaged stored record reads as strings that
-  // end inside their fields. Answers whether a field had to be cut.
-  bool TerminateNames();
+  // Whether every name field (the screen name, the card-test set names) ends inside its
+  // field, as the game always writes them.
+  bool NamesTerminated() const;
 };
 
 // Writes the record's 12,528 stored bytes to `out`.
@@ -225,16 +225,22 @@ struct ProgressRecord {
   // (which may be empty) has been told. Gap bytes of the slot keep their values.
   void StoreScreenRecord(const ScreenRecord& record, const SlotTakeOverNotice& notice = {});
 
-  // Brings a record read from storage inside the limits the game relies on: the slot
-  // counts to 4 and 20, `cardsLeft` to the deck, every name field terminated. Answers
-  // whether anything had to change.
-  bool Sanitize();
+  // What makes this record one the game could not have written, or "" when it is sound:
+  // a slot count beyond its slots, a slot in use holding a record of the other area, a
+  // flag other than 0 or 1, stars or cheats below 0, level 0, more cards left than the
+  // deck holds, or a name field without its terminator. The slot rules, the selections
+  // and the card deck rely on exactly these.
+  std::string FindDamage() const;
+  // Frees the minigame slots in use whose key `known` does not accept, moving the later
+  // slots down (their gap bytes go with them); answers how many were freed. Such a slot
+  // belongs to no minigame the content has, and would otherwise keep a slot for ever.
+  uint32_t ReleaseMinigameSlots(const std::function<bool(uint32_t key)>& known);
 };
 
 // The record's 301,416 stored bytes.
 std::vector<uint8_t> SerializeProgressRecord(const ProgressRecord& record);
 // Reads a record from stored bytes. Answers false, leaving `record` untouched, unless
-// there are exactly 301,416 of them. The record is taken as stored (see Sanitize).
+// there are exactly 301,416 of them. The record is taken as stored (see FindDamage).
 bool DeserializeProgressRecord(const uint8_t* data, size_t size, ProgressRecord& record);
 
 // ---------------------------------------------------------------------------------------
@@ -243,13 +249,14 @@ bool DeserializeProgressRecord(const uint8_t* data, size_t size, ProgressRecord&
 enum class ProgressLoadResult {
   kLoaded,    // the stored record was read
   kNew,       // nothing was stored: a new record
-  kReplaced,  // a value of another size was stored: kept under kDamagedProgressRecordKey,
-              // and a new record is used
+  kReplaced,  // a value of another size, or a damaged record, was stored: kept under
+              // kDamagedProgressRecordKey, and a new record is used
 };
 
-// Reads the profile's record into `record` (sanitised). A stored value of another size is
-// copied to kDamagedProgressRecordKey of the profile and logged, and `record` becomes a
-// new record; the caller's next save then replaces "game_state".
+// Reads the profile's record into `record`. A stored value of another size, or a record
+// of the right size that FindDamage finds damaged, is copied to kDamagedProgressRecordKey
+// of the profile and logged, and `record` becomes a new record; the caller's next save
+// then replaces "game_state".
 ProgressLoadResult LoadProgressRecord(TPrefs& prefs, int profile, ProgressRecord& record);
 // Stores the whole record as "game_state" of the profile, written to disk at once.
 void SaveProgressRecord(TPrefs& prefs, int profile, const ProgressRecord& record);

@@ -153,7 +153,8 @@ void Settings::SetBool(const std::string& key, bool value, int profile, bool sav
 bool Settings::SavePrefs() { return mPrefs->SavePrefs(); }
 
 void Settings::SaveBinary(const std::string& key, const void* data, uint32_t size) {
-  mPrefs->SetBinary(key, data, size, GetCurrentUser(), true);
+  const int profile = ProfileToWrite(key);
+  if (profile >= 0) mPrefs->SetBinary(key, data, size, profile, true);
 }
 
 bool Settings::LoadBinary(const std::string& key, void* data, uint32_t size) const {
@@ -177,10 +178,18 @@ std::string Settings::GetUserName(int profile) const {
 std::string Settings::GetCurrentUserName() const { return GetUserName(GetCurrentUser()); }
 
 void Settings::SetCurrentUserName(const std::string& name) {
-  SetStr(kUserNameKey, name, GetCurrentUser(), true);
+  const int profile = ProfileToWrite(kUserNameKey);
+  if (profile >= 0) SetStr(kUserNameKey, name, profile, true);
 }
 
 int Settings::GetCurrentUser() const { return GetInt(kCurrentUserKey, 0, kGlobal); }
+
+int Settings::ProfileToWrite(const std::string& key) const {
+  const int profile = GetCurrentUser();
+  if (profile >= 0 && profile < static_cast<int>(GetUserCount())) return profile;
+  WriteDbg("Settings: there is no current profile; \"%s\" is not stored", key.c_str());
+  return -1;
+}
 
 void Settings::SetCurrentUser(int profile) {
   if (profile < 0 || profile >= static_cast<int>(GetUserCount())) {
@@ -259,7 +268,9 @@ void Settings::SetVolume(int channel, float volume) {
   if (channel < 0 || channel >= kVolumeChannels) return;
   const int stored = VolumeToStored(volume);
   if (StoredToVolume(stored) == GetVolume(channel)) return;
-  SetInt(VolumeKey(channel), stored, GetCurrentUser(), false);
+  const int profile = ProfileToWrite(VolumeKey(channel));
+  if (profile < 0) return;
+  SetInt(VolumeKey(channel), stored, profile, false);
   ApplySoundSettings();
 }
 
@@ -267,7 +278,9 @@ bool Settings::GetMute() const { return GetInt(kSoundEnabledKey, 1, GetCurrentUs
 
 void Settings::SetMute(bool mute) {
   if (mute == GetMute()) return;
-  SetInt(kSoundEnabledKey, mute ? 0 : 1, GetCurrentUser(), true);
+  const int profile = ProfileToWrite(kSoundEnabledKey);
+  if (profile < 0) return;
+  SetInt(kSoundEnabledKey, mute ? 0 : 1, profile, true);
   ApplySoundSettings();
 }
 

@@ -57,6 +57,10 @@ class Settings {
 
   // Binary values of the current profile. Save writes to disk at once. Load succeeds only
   // when the stored value has exactly `size` bytes.
+  //
+  // Every write for the current profile (these, its name, volumes and mute) is dropped,
+  // with a log line, while there is no profile (the first run, or after the last one was
+  // deleted): writing for a profile index creates that profile.
   void SaveBinary(const std::string& key, const void* data, uint32_t size);
   bool LoadBinary(const std::string& key, void* data, uint32_t size) const;
 
@@ -111,6 +115,8 @@ class Settings {
   void BindScriptFunctions();
   void UnbindScriptFunctions();
   static std::string VolumeKey(int channel);
+  // The current profile when it exists, else -1 (logged with the key not stored).
+  int ProfileToWrite(const std::string& key) const;
 
   std::unique_ptr<TPrefs> mPrefs;
   bool mBound = false;

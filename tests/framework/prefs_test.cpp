@@ -422,6 +422,62 @@ TEST_F(PrefsTest, ADamagedFileIsSetAsideLoggedAndDefaultsAreUsed) {
   }
 }
 
+// A sound file that holds `extra` empty profiles more than it did: the count in the
+// payload raised, the tables appended, the length and checksum made right again.
+std::string WithExtraProfiles(std::string file, uint32_t extra) {
+  auto u32 = [&file](size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(file[at + size_t(i)])) << (8 * i);
+    return v;
+  };
+  auto put = [&file](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + size_t(i)] = char((v >> (8 * i)) & 0xff);
+  };
+  put(20, u32(20) + extra);
+  file.append(size_t(extra) * 4, '\0');  // each an empty table
+  put(12, uint32_t(file.size() - 20));
+  uint32_t crc = 0xffffffffu;
+  for (size_t i = 20; i < file.size(); ++i) {
+    crc ^= uint8_t(file[i]);
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xedb88320u ^ (crc >> 1) : crc >> 1;
+  }
+  put(16, crc ^ 0xffffffffu);
+  return file;
+}
+
+TEST_F(PrefsTest, AFileWithMoreProfilesThanAStoreKeepsIsSetAsideKeepingItsProfiles) {
+  {
+    TPrefs p(false);
+    p.SetInt("current_user", 1);
+    p.SetStr("user_name", "Anna", 0);
+    p.SetStr("user_name", "Ben", 1);
+    const std::string v = Pattern(5, 5000);
+    p.SetBinary("game_state", v.data(), uint32_t(v.size()), 1);
+  }
+  ::unlink(TPrefs::BackupPath().c_str());
+  // 2 + 254 profiles is exactly what a store keeps; one more is beyond it.
+  const std::string atLimit = WithExtraProfiles(ReadFile(TPrefs::FilePath()), 254);
+  WriteFile(TPrefs::FilePath(), atLimit);
+  EXPECT_EQ(TPrefs(true).GetStr("user_name", "?", 1), "Ben");
+  EXPECT_EQ(CountDamaged(mDir), 0);
+
+  const std::string beyond = WithExtraProfiles(atLimit, 1);
+  WriteFile(TPrefs::FilePath(), beyond);
+  ASSERT_TRUE(fw::SetLogFile(mLog));
+  TPrefs p(true);
+  EXPECT_EQ(p.LoadedFrom(), TPrefs::Source::kMain);
+  EXPECT_EQ(p.GetNumUsers(), 2);  // the empty ones end with the last profile holding a value
+  EXPECT_EQ(p.GetInt("current_user", -1), 1);
+  EXPECT_EQ(p.GetStr("user_name", "?", 0), "Anna");
+  EXPECT_EQ(GetBin(p, "game_state", 1), Pattern(5, 5000));
+  // The file is kept aside whole, and what was read is on disk for the next start.
+  EXPECT_EQ(ReadFile(TPrefs::FilePath() + ".damaged-1"), beyond);
+  EXPECT_NE(Log().find("257 profiles"), std::string::npos) << Log();
+  TPrefs next(true);
+  EXPECT_EQ(next.GetStr("user_name", "?", 1), "Ben");
+  EXPECT_EQ(CountDamaged(mDir), 1);
+}
+
 TEST_F(PrefsTest, ADamagedFileFallsBackOnAGoodBackup) {
   for (const auto& d : Damages()) {
     SCOPED_TRACE(d.name);

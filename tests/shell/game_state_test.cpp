@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "state_test_env.h"
@@ -311,7 +312,7 @@ TEST_F(GameStateTest, CardDeckIsAPermutationDealtFromItsEnd) {
   g.NextCardTest(tests);
   g.Save();
   const uint32_t next = g.Record().cardDeck[1];
-  EXPECT_EQ(Load().NextCardTest({99}), next);
+  EXPECT_EQ(Load().NextCardTest(tests), next);
 
   std::vector<uint32_t> many(24);
   for (uint32_t i = 0; i < 24; ++i) many[i] = i + 100;
@@ -377,6 +378,93 @@ TEST_F(GameStateTest, ProgressOfTheCurrentProfileAcrossRecreationsAndResets) {
   EXPECT_EQ(replaced.Record().level, 1u);
   EXPECT_EQ(PrefsOnDisk()->GetBinary(kDamagedProgressRecordKey, nullptr, 0, 0), odd.size());
   EXPECT_EQ(PrefsOnDisk()->GetBinary(kProgressRecordKey, nullptr, 0, 0), kProgressRecordSize);
+}
+
+TEST_F(GameStateTest, ADamagedRecordNeverLocksTheProfileOut) {
+  // Each of these used to stop every InitializeGameState with "Too much uncompleted
+  // minigame screens, cannot enter another", until the preferences were deleted.
+  std::vector<uint8_t> random(kProgressRecordSize);
+  uint32_t x = 12345;
+  for (uint8_t& b : random) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(x >> 16);
+  }
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> damaged = {
+      {"every byte 0xFF", std::vector<uint8_t>(kProgressRecordSize, 0xFF)},
+      {"random bytes", random},
+  };
+  GameState::RegisterLuaFunctions();
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.first);
+    Settings::GetInstance()->SaveBinary(kProgressRecordKey, d.second.data(),
+                                        static_cast<uint32_t>(d.second.size()));
+    LuaRun("InitializeGameState()");
+    ASSERT_TRUE(GameState::Exists());
+    EXPECT_EQ(G().LoadResult(), ProgressLoadResult::kReplaced);
+    EXPECT_EQ(G().Record().level, 1u);
+    EXPECT_EQ(G().Record().minigameSlotCount, 2u);
+    std::unique_ptr<TPrefs> disk = PrefsOnDisk();
+    std::vector<uint8_t> kept(kProgressRecordSize);
+    ASSERT_EQ(disk->GetBinary(kDamagedProgressRecordKey, kept.data(), kProgressRecordSize, 0), 0u);
+    EXPECT_EQ(kept, d.second);
+    EXPECT_EQ(StoredRecord()->level, 1u) << "the fresh record is saved";
+    G().OpenSceneRecord(1);  // a scene can be entered
+  }
+}
+
+TEST_F(GameStateTest, SlotsOfMinigamesTheCatalogueDoesNotHoldAreReleased) {
+  // Twenty unfinished minigames the content does not have (an older catalogue, say).
+  GameState& g = Load();
+  g.Record().minigameSlotCount = 0;
+  for (uint32_t key = 100; key < 120; ++key) {
+    auto r = std::make_unique<ScreenRecord>();
+    r->key = key;
+    r->progress = 3;
+    g.StoreScreenRecord(*r, false);
+  }
+  g.Record().minigameSlots[0].progress = 3;
+  g.Record().minigameSlots[5].key = 2;  // the catalogue's "kufr", with its progress
+  g.AddStars(8);
+  g.Save();
+
+  GameState& again = Load();
+  EXPECT_EQ(again.LoadResult(), ProgressLoadResult::kLoaded);
+  EXPECT_EQ(again.Record().stars, 8) << "the rest of the progress is kept";
+  ASSERT_EQ(again.Record().minigameSlotCount, 2u);
+  EXPECT_EQ(again.Record().minigameSlots[0].key, 2u);
+  EXPECT_EQ(again.Record().minigameSlots[0].progress, 3) << "a known minigame keeps its record";
+  EXPECT_EQ(again.Record().minigameSlots[1].key, 7u);
+  EXPECT_EQ(again.Record().minigameSlots[1].Name(), "pexeso");
+}
+
+TEST_F(GameStateTest, ADeckOfAnotherListIsDealtAfresh) {
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> deck;  // the entries still to deal
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"every entry in the list", {9, 4}, true},
+      {"one entry the list no longer has", {4, 31}, false},
+      {"no entry of the list", {50, 51, 52}, false},
+  };
+  const std::vector<uint32_t> tests = {4, 9, 17};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameState& g = Load();
+    for (size_t i = 0; i < c.deck.size(); ++i) g.Record().cardDeck[i] = c.deck[i];
+    g.Record().cardsLeft = static_cast<uint32_t>(c.deck.size());
+    g.Save();
+    GameState& loaded = Load();
+    const uint32_t dealt = loaded.NextCardTest(tests);
+    EXPECT_NE(std::find(tests.begin(), tests.end(), dealt), tests.end()) << dealt;
+    if (c.kept) {
+      EXPECT_EQ(dealt, c.deck.back());
+      EXPECT_EQ(loaded.Record().cardsLeft, c.deck.size() - 1);
+    } else {
+      EXPECT_EQ(loaded.Record().cardsLeft, tests.size() - 1) << "a new deck of the list";
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------

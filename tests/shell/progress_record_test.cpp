@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,6 +216,32 @@ void FillProgress(ProgressRecord& r) {
   Set(r.cardsLeft, s, 301412);
 }
 
+// FillProgress's record with the values the game keeps in their ranges: slot counts,
+// slot kinds, flags, stars, cheats, level, cards left and terminated names.
+void FillSoundProgress(ProgressRecord& r) {
+  FillProgress(r);
+  r.sceneSlotCount = 3;
+  r.minigameSlotCount = 17;
+  for (ScreenRecord& slot : r.sceneSlots) slot.isScene = 1;
+  for (ScreenRecord& slot : r.minigameSlots) slot.isScene = 0;
+  for (ScreenRecord* slots : {r.sceneSlots, r.minigameSlots}) {
+    const uint32_t count = slots == r.sceneSlots ? kSceneSlotCount : kMinigameSlotCount;
+    for (uint32_t i = 0; i < count; ++i) {
+      slots[i].name[kScreenNameSize - 1] = 0;
+      for (auto& setName : slots[i].cardTestSetNames) setName[kCardSetNameSize - 1] = 0;
+    }
+  }
+  r.selectedScreenName[kSelectedScreenNameSize - 1] = 0;
+  r.namedScreenFlag = 1;
+  r.cardTestFeePaid = 0;
+  r.pausalSelected = 1;
+  r.developerMode = 0;
+  r.stars = 1234;
+  r.cheatCount = 2;
+  r.level = 5;
+  r.cardsLeft = 7;
+}
+
 std::vector<uint8_t> ExpectedProgressBytes() {
   std::vector<uint8_t> bytes(kProgressRecordSize, 0xCD);
   for (uint32_t i = 0; i < kSceneSlotCount; ++i)
@@ -342,8 +369,7 @@ class ProgressStorage : public ::testing::Test {
 
 TEST_F(ProgressStorage, SaveThenLoadGivesTheSameRecordAfterARestart) {
   auto saved = std::make_unique<ProgressRecord>();
-  FillProgress(*saved);
-  saved->Sanitize();  // a record as the game would hold it
+  FillSoundProgress(*saved);
   {
     TPrefs prefs(false);
     SaveProgressRecord(prefs, 1, *saved);
@@ -391,42 +417,90 @@ TEST_F(ProgressStorage, AValueOfAnotherSizeIsKeptAndANewRecordUsed) {
   }
 }
 
-TEST_F(ProgressStorage, ALoadedRecordIsBroughtInsideItsLimits) {
-  auto damaged = std::make_unique<ProgressRecord>();
-  FillProgress(*damaged);
-  // Counts beyond the slots and name fields with no terminator.
-  std::memset(damaged->selectedScreenName, 'x', sizeof damaged->selectedScreenName);
-  for (ScreenRecord* slots : {damaged->sceneSlots, damaged->minigameSlots}) {
-    const uint32_t count = slots == damaged->sceneSlots ? kSceneSlotCount : kMinigameSlotCount;
-    for (uint32_t i = 0; i < count; ++i) {
-      std::memset(slots[i].name, 'x', sizeof slots[i].name);
-      std::memset(slots[i].cardTestSetNames, 'y', sizeof slots[i].cardTestSetNames);
-    }
+TEST_F(ProgressStorage, ADamagedRecordOfTheRightSizeIsKeptAndANewRecordUsed) {
+  // Values the game never writes: trusting them would leave no slot for the next screen
+  // (and so lock the profile out), or select and deal nonsense.
+  struct Case {
+    const char* what;
+    std::function<void(ProgressRecord&)> damage;
+  };
+  const std::vector<Case> cases = {
+      {"scene slot count 5", [](ProgressRecord& r) { r.sceneSlotCount = 5; }},
+      {"minigame slot count 21", [](ProgressRecord& r) { r.minigameSlotCount = 21; }},
+      {"a scene slot in use holding a minigame", [](ProgressRecord& r) { r.sceneSlots[2].isScene = 0; }},
+      {"a minigame slot in use holding a scene", [](ProgressRecord& r) { r.minigameSlots[16].isScene = 1; }},
+      {"named screen flag 2", [](ProgressRecord& r) { r.namedScreenFlag = 2; }},
+      {"card test fee flag 255", [](ProgressRecord& r) { r.cardTestFeePaid = 255; }},
+      {"pausal flag 2", [](ProgressRecord& r) { r.pausalSelected = 2; }},
+      {"developer mode 7", [](ProgressRecord& r) { r.developerMode = 7; }},
+      {"stars below 0", [](ProgressRecord& r) { r.stars = -1; }},
+      {"cheats below 0", [](ProgressRecord& r) { r.cheatCount = -3; }},
+      {"level 0", [](ProgressRecord& r) { r.level = 0; }},
+      {"25 cards left", [](ProgressRecord& r) { r.cardsLeft = 25; }},
+      {"selected screen name without its end",
+       [](ProgressRecord& r) { std::memset(r.selectedScreenName, 'x', sizeof r.selectedScreenName); }},
+      {"a slot's name without its end",
+       [](ProgressRecord& r) { std::memset(r.minigameSlots[19].name, 'x', sizeof r.minigameSlots[19].name); }},
+      {"a card-test set name without its end",
+       [](ProgressRecord& r) { std::memset(r.sceneSlots[3].cardTestSetNames[4], 'y', kCardSetNameSize); }},
+  };
+  auto check = [this](const std::string& what, const std::vector<uint8_t>& bytes) {
+    SCOPED_TRACE(what);
+    TPrefs prefs(false);
+    prefs.SetBinary(kProgressRecordKey, bytes.data(), static_cast<uint32_t>(bytes.size()), 1, true);
+    auto record = std::make_unique<ProgressRecord>();
+    EXPECT_EQ(LoadProgressRecord(prefs, 1, *record), ProgressLoadResult::kReplaced);
+    auto fresh = std::make_unique<ProgressRecord>();
+    EXPECT_TRUE(SameBytes(SerializeProgressRecord(*record), SerializeProgressRecord(*fresh)));
+    EXPECT_EQ(Stored(prefs, kDamagedProgressRecordKey, 1), bytes);
+  };
+  for (const Case& c : cases) {
+    auto record = std::make_unique<ProgressRecord>();
+    FillSoundProgress(*record);
+    c.damage(*record);
+    check(c.what, SerializeProgressRecord(*record));
   }
-  damaged->sceneSlotCount = 9;
-  damaged->minigameSlotCount = 300;
-  damaged->cardsLeft = 1000;
-  TPrefs prefs(false);
-  SaveProgressRecord(prefs, 0, *damaged);
+  check("every byte 0xFF", std::vector<uint8_t>(kProgressRecordSize, 0xFF));
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    std::vector<uint8_t> bytes(kProgressRecordSize);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(V(seed, i));
+    check("random bytes " + std::to_string(seed), bytes);
+  }
 
+  // A sound record at the edges of every rule is loaded as stored.
+  auto edge = std::make_unique<ProgressRecord>();
+  FillSoundProgress(*edge);
+  edge->sceneSlotCount = kSceneSlotCount;
+  edge->minigameSlotCount = kMinigameSlotCount;
+  edge->cardsLeft = kCardDeckLimit;
+  edge->stars = 0;
+  edge->level = 1;
+  edge->developerMode = 1;
+  EXPECT_EQ(edge->FindDamage(), "");
+  TPrefs prefs(false);
+  SaveProgressRecord(prefs, 0, *edge);
+  auto loaded = std::make_unique<ProgressRecord>();
+  EXPECT_EQ(LoadProgressRecord(prefs, 0, *loaded), ProgressLoadResult::kLoaded);
+  EXPECT_TRUE(SameBytes(SerializeProgressRecord(*loaded), SerializeProgressRecord(*edge)));
+  EXPECT_EQ(prefs.GetBinary(kDamagedProgressRecordKey, nullptr, 0, 0), 0u);
+}
+
+TEST(ProgressRecordSlots, ReleasingMinigameSlotsKeepsTheOthersInOrder) {
   auto record = std::make_unique<ProgressRecord>();
-  ASSERT_EQ(LoadProgressRecord(prefs, 0, *record), ProgressLoadResult::kLoaded);
-  EXPECT_EQ(record->sceneSlotCount, 4u);
-  EXPECT_EQ(record->minigameSlotCount, 20u);
-  EXPECT_EQ(record->cardsLeft, kCardDeckLimit);
-  EXPECT_EQ(record->SelectedScreenName().size(), kSelectedScreenNameSize - 1);
-  for (const ScreenRecord& slot : record->sceneSlots) {
-    EXPECT_EQ(slot.Name().size(), kScreenNameSize - 1);
-    for (const auto& setName : slot.cardTestSetNames) {
-      EXPECT_EQ(std::strlen(setName), kCardSetNameSize - 1);
-    }
+  for (uint32_t key : {3u, 50u, 4u, 51u, 5u}) {
+    ScreenRecord r;
+    r.key = key;
+    r.progress = static_cast<int32_t>(key);
+    record->StoreScreenRecord(r);
   }
-  for (const ScreenRecord& slot : record->minigameSlots) {
-    EXPECT_EQ(std::strlen(slot.name), kScreenNameSize - 1);
+  EXPECT_EQ(record->ReleaseMinigameSlots([](uint32_t key) { return key < 10; }), 2u);
+  EXPECT_EQ(record->minigameSlotCount, 3u);
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(record->minigameSlots[i].key, i + 3);
+    EXPECT_EQ(record->minigameSlots[i].progress, static_cast<int32_t>(i + 3));
   }
-  // Everything else is taken as stored.
-  EXPECT_EQ(record->tipBits, damaged->tipBits);
-  EXPECT_EQ(record->minigameSlots[7].progress, damaged->minigameSlots[7].progress);
+  EXPECT_EQ(record->minigameSlots[3].key, 0u) << "freed slots read as never used";
+  EXPECT_EQ(record->minigameSlots[4].key, 0u);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -293,6 +294,68 @@ TEST_F(SettingsGameStateTest, CreatingAndDeletingProfilesWithALiveGameState) {
   ASSERT_TRUE(GameState::Exists());
   EXPECT_EQ(G().GetStars(), 9);
   EXPECT_EQ(StoredStars(0), 9);
+}
+
+TEST_F(SettingsGameStateTest, WithoutAProfileNothingIsWrittenForOne) {
+  // Any write for a profile index creates that profile: with none, a save of the
+  // progress, a name, a volume or the mute would bring a profile named "Ombolo" into
+  // being and push the player's own to number 1.
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const std::vector<Case> cases = {
+      {"a new game state saves", [] { GameState::Initialize(); }},
+      {"progress saved", [this] { GameState::Initialize(); G().AddStars(2); G().Save(); }},
+      {"a screen record stored", [this] {
+         GameState::Initialize();
+         G().OpenSceneRecord(1);
+         auto r = std::make_unique<ScreenRecord>();
+         ASSERT_TRUE(G().FindSceneRecord(*r, 1));
+         G().StoreScreenRecord(*r, true);
+       }},
+      {"a tip marked", [this] { GameState::Initialize(); G().MarkTipShown(3); }},
+      {"a name", [] { LuaRun("set_current_user_name('Zed')"); }},
+      {"a volume, then a save", [this] { S().SetVolume(2, 0.3f); S().SavePrefs(); }},
+      {"the mute", [this] { S().SetMute(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPrefs(false).SavePrefs();  // an empty store on disk
+    Settings::Initialize();
+    c.act();
+    EXPECT_EQ(S().GetUserCount(), 0u);
+    EXPECT_EQ(PrefsOnDisk()->GetNumUsers(), 0);
+    GameState::Deinitialize();
+  }
+
+  // The player's first profile is then profile 0, and its progress is saved there.
+  Settings::Initialize();
+  GameState::Initialize();
+  LuaRun("create_user('Ann')");
+  EXPECT_EQ(S().GetUserCount(), 1u);
+  EXPECT_EQ(S().GetCurrentUser(), 0);
+  G().AddStars(5);
+  G().Save();
+  EXPECT_EQ(StoredStars(0), 5);
+  EXPECT_EQ(PrefsOnDisk()->GetNumUsers(), 1);
+}
+
+TEST_F(SettingsGameStateTest, DeletingTheLastProfileWithALiveGameStateLeavesNone) {
+  Settings::Initialize();
+  S().CreateUser("Ann");
+  GameState::Initialize();
+  G().AddStars(4);
+  LuaRun("delete_user(0)");
+  ASSERT_TRUE(GameState::Exists()) << "the game state follows the switch";
+  EXPECT_EQ(G().GetStars(), 0);
+  G().AddStars(1);
+  G().Save();
+  EXPECT_EQ(S().GetUserCount(), 0u);
+  EXPECT_EQ(PrefsOnDisk()->GetNumUsers(), 0);
+  LuaRun("create_user('Bob')");
+  EXPECT_EQ(S().GetCurrentUserName(), "Bob");
+  EXPECT_EQ(S().GetUserCount(), 1u);
 }
 
 }  // namespace

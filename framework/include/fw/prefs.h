@@ -28,7 +28,9 @@ class TPrefs {
 
   // Loads the file from the preferences folder (or its backup when the file is missing
   // or damaged). `load` false starts empty. A damaged file is renamed aside, logged, and
-  // the store starts on defaults.
+  // the store starts on defaults; a file sound but for holding more than kMaxUsers
+  // profiles is renamed aside too, its global values and first kMaxUsers profiles kept
+  // (and saved at once).
   explicit TPrefs(bool load = true);
   // Does not write: values set with the save flag off stay unsaved unless SavePrefs ran.
   ~TPrefs();
