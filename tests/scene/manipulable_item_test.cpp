@@ -406,6 +406,7 @@ TEST_F(ManipulableItemTest, SavingAVectorHandsTheRecordToTheGameStateWithoutWrit
                          "return { { screen = 'pond', visit_id = 3, description = 'd' } }");
   testsupport::WriteFile(ContentPath("map_menu/minigames.lua"), "return {}");
   ASSERT_TRUE(Settings::Initialize());
+  Settings::GetInstance()->CreateUser("Ann");  // the record is saved in a profile
   GameState::Initialize();
   TPrefs& prefs = Settings::GetInstance()->Prefs();
   const int user = Settings::GetInstance()->GetCurrentUser();
