@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -10,11 +12,27 @@
 namespace fw {
 namespace {
 std::string gRoot = ".";
+std::string gRealRoot;  // the root after links, found when first needed
+
+// The path after every link and "..", or "" when it does not exist (yet).
+std::string RealPath(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return "";
+  std::string r(real);
+  std::free(real);
+  return r;
 }
+
+const std::string& RealRoot() {
+  if (gRealRoot.empty()) gRealRoot = RealPath(gRoot);
+  return gRealRoot;
+}
+}  // namespace
 
 void Content::SetRoot(const std::string& dir) {
   gRoot = dir.empty() ? "." : dir;
   while (gRoot.size() > 1 && gRoot.back() == '/') gRoot.pop_back();
+  gRealRoot.clear();
 }
 
 const std::string& Content::Root() { return gRoot; }
@@ -51,7 +69,20 @@ std::string Content::Resolve(const std::string& path) {
   if (parts.empty()) return "";
   std::string out = gRoot;
   for (const auto& p : parts) out += "/" + p;
-  return out;
+  // Links may point anywhere: what the path really names must lie inside what the content
+  // folder really is. A path that names nothing yet is left as it is; opening it fails.
+  const std::string real = RealPath(out);
+  if (real.empty()) return out;
+  const std::string& root = RealRoot();
+  const bool inside = !root.empty() && real.size() > root.size() &&
+                      real.compare(0, root.size(), root) == 0 &&
+                      (real[root.size()] == '/' || root == "/");
+  if (!inside) {
+    WriteDbg("Refused content path '%s': it leads outside the content folder (to '%s')",
+             path.c_str(), real.c_str());
+    return "";
+  }
+  return real;
 }
 
 bool Content::ReadFile(const std::string& path, std::string* out) {

@@ -1,5 +1,6 @@
 // Content files. Every path that content or the game names is relative to the content
-// folder; a path that would leave it (absolute, or climbing out with "..") is refused.
+// folder; a path that would leave it (absolute, climbing out with "..", or through a
+// symbolic link that points outside) is refused.
 #pragma once
 
 #include <string>
@@ -11,8 +12,9 @@ class Content {
  public:
   static void SetRoot(const std::string& dir);
   static const std::string& Root();
-  // The full file-system path for a content path, or "" (with a log line) when the path
-  // is empty, absolute or leaves the content folder.
+  // The full file-system path for a content path (after its links, when it exists), or ""
+  // (with a log line) when the path is empty, absolute or leaves the content folder, by
+  // name or through a link.
   static std::string Resolve(const std::string& path);
   static bool ReadFile(const std::string& path, std::string* out);
 };
