@@ -12,6 +12,9 @@
 
 namespace {
 
+// The largest magnitude of a style number that becomes a float (slider values, alpha).
+constexpr double kMaxStyleFloat = 1e9;
+
 boost::shared_ptr<TTexture> LoadImage(TWindowStyle& style, const char* key) {
   const std::string path = style.GetString(key, "");
   if (path.empty()) return boost::shared_ptr<TTexture>();
@@ -71,8 +74,8 @@ TControlLabel::~TControlLabel() {
 void TControlLabel::Init(TWindowStyle& style, const char* colorKey) {
   mText = style.GetString("text", mText);
   mFamily = style.GetString("font", mFamily);
-  mSize = int(style.GetNumber("font_size", mSize));
-  mAlign = int(style.GetNumber("align", mAlign));
+  mSize = style.GetInt("font_size", mSize);
+  mAlign = style.GetInt("align", mAlign);
   mColor = style.GetColor(colorKey, mColor);
 }
 
@@ -238,16 +241,17 @@ void TSlider::Init(TWindowStyle& style) {
   mThumbOver = LoadImage(style, "thumb_over");
   SizeFromPicture(this, mTrack);
   mVertical = style.GetBool("vertical", false);
-  mMin = float(style.GetNumber("min", 0.0));
-  mMax = float(style.GetNumber("max", 1.0));
+  // Values stay far inside a float, so their differences and scaled positions do too.
+  mMin = float(style.GetNumberWithin("min", 0.0, -kMaxStyleFloat, kMaxStyleFloat));
+  mMax = float(style.GetNumberWithin("max", 1.0, -kMaxStyleFloat, kMaxStyleFloat));
   if (mMax < mMin) std::swap(mMin, mMax);
   const TRect r = GetWindowRect();
   // A thumb without a size of its own is a square as thick as the track.
   const int thick = mVertical ? r.GetWidth() : r.GetHeight();
-  mThumbW = int(style.GetNumber("thumb_w", mThumb ? mThumb->GetWidth() : thick));
-  mThumbH = int(style.GetNumber("thumb_h", mThumb ? mThumb->GetHeight() : thick));
+  mThumbW = style.GetInt("thumb_w", mThumb ? mThumb->GetWidth() : thick, 0, kMaxWindowCoordinate);
+  mThumbH = style.GetInt("thumb_h", mThumb ? mThumb->GetHeight() : thick, 0, kMaxWindowCoordinate);
   mValue = mMin;
-  SetValue(float(style.GetNumber("value", mMin)), false);
+  SetValue(float(style.GetNumberWithin("value", mMin, -kMaxStyleFloat, kMaxStyleFloat)), false);
 }
 
 TRect TSlider::GetThumbRect() const {
@@ -360,7 +364,7 @@ void TImage::Init(TWindowStyle& style) {
   mTexture = LoadImage(style, "image");
   SizeFromPicture(this, mTexture);
   mTint = style.GetColor("color", TColor());
-  mAlpha = float(style.GetNumber("alpha", 1.0));
+  mAlpha = float(style.GetNumberWithin("alpha", 1.0, -kMaxStyleFloat, kMaxStyleFloat));
   mBlend = style.GetString("blend", "normal") == "additive" ? TRenderer::kBlendAdditive
                                                             : TRenderer::kBlendNormal;
 }

@@ -1,6 +1,9 @@
 #include "fw/window.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "fw/debug.h"
 
 #include "fw/windowmanager.h"
 
@@ -31,6 +34,34 @@ TLuaTable* TWindowStyle::GetTable(const char* key) const {
 }
 bool TWindowStyle::HasKey(const char* key) const { return mTable && mTable->HasKey(key); }
 
+std::string TWindowStyle::Describe() const {
+  std::string d = GetString("name", "");
+  if (d.empty()) d = GetString("type", "");
+  return d.empty() ? "(unnamed)" : d;
+}
+
+namespace {
+// A style number checked for the window it becomes part of.
+double Checked(const TWindowStyle& style, const char* key, double v, double lo, double hi) {
+  if (!(v >= lo && v <= hi))  // NaN fails too
+    fw::FatalContentError("Window style '%s': '%s' must be a number from %.10g to %.10g, not %g",
+                          style.Describe().c_str(), key, lo, hi, v);
+  return v;
+}
+}  // namespace
+
+double TWindowStyle::GetNumberWithin(const char* key, double def, double lo, double hi) const {
+  if (!mTable) return def;
+  // Two defaults tell a number (NaN included) from an absent key or another type.
+  const double a = mTable->GetNumber(key, 0), b = mTable->GetNumber(key, 1);
+  if (a == 0 && b == 1) return def;
+  return Checked(*this, key, a, lo, hi);
+}
+
+int TWindowStyle::GetInt(const char* key, int def, int lo, int hi) const {
+  return int(GetNumberWithin(key, def, lo, hi));
+}
+
 // ---------------------------------------------------------------------------------------
 // TWindow
 
@@ -52,18 +83,23 @@ TWindow::~TWindow() {
 
 void TWindow::Init(TWindowStyle& style) {
   mName = style.GetString("name", mName);
+  // Within these bounds every sum the layer makes of positions and sizes (edges, screen
+  // positions through the deepest nesting) stays far inside an int.
+  const int lo = -kMaxWindowCoordinate, hi = kMaxWindowCoordinate;
   int x = mRect.left, y = mRect.top, w = mRect.GetWidth(), h = mRect.GetHeight();
   if (TLuaTable* r = style.GetTable("rect")) {
-    x = int(r->GetNumber(1, x));
-    y = int(r->GetNumber(2, y));
-    w = int(r->GetNumber(3, w));
-    h = int(r->GetNumber(4, h));
+    const char* const names[4] = {"rect[1]", "rect[2]", "rect[3]", "rect[4]"};
+    int* const fields[4] = {&x, &y, &w, &h};
+    for (int i = 0; i < 4; ++i) {
+      const double a = r->GetNumber(i + 1, 0), b = r->GetNumber(i + 1, 1);
+      if (a != 0 || b != 1) *fields[i] = int(Checked(style, names[i], a, lo, hi));
+    }
     delete r;
   }
-  x = int(style.GetNumber("x", x));
-  y = int(style.GetNumber("y", y));
-  w = int(style.GetNumber("w", style.GetNumber("width", w)));
-  h = int(style.GetNumber("h", style.GetNumber("height", h)));
+  x = style.GetInt("x", x, lo, hi);
+  y = style.GetInt("y", y, lo, hi);
+  w = style.GetInt("w", style.GetInt("width", w, lo, hi), lo, hi);
+  h = style.GetInt("h", style.GetInt("height", h, lo, hi), lo, hi);
   mRect = TRect(x, y, x + w, y + h);
   if (style.GetBool("hidden", false)) mFlags |= kHidden;
   if (style.GetBool("ignore_mouse", false)) mFlags |= kIgnoreMouse;

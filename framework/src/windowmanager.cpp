@@ -64,13 +64,61 @@ TWindowFactory TWindowManager::FindWindowType(const std::string& name) const {
   return it == mTypes.end() ? nullptr : it->second;
 }
 
-TWindow* TWindowManager::CreateWindowFromStyle(TLuaTable* style, TWindow* parent,
-                                               const char* defaultType) {
+// What one style being built has been through: the styles from its top down to the one
+// being built (to find a style that contains itself) and the windows made so far.
+struct TWindowManager::StyleBuild {
+  std::vector<const void*> path;
+  int windows = 0;
+  std::string source;  // the script the style came from, when it did
+};
+
+namespace {
+std::string StyleName(TLuaTable* style) {
+  std::string name = style->GetString("name", "");
+  if (name.empty()) name = style->GetString("type", "");
+  return name.empty() ? "(unnamed)" : name;
+}
+}  // namespace
+
+void TWindowManager::EnterStyle(TLuaTable* style, StyleBuild& build) {
+  style->Push();
+  const void* identity = lua_topointer(style->GetState(), -1);
+  lua_pop(style->GetState(), 1);
+  const std::string from = build.source.empty() ? "" : " in '" + build.source + "'";
+  if (std::find(build.path.begin(), build.path.end(), identity) != build.path.end())
+    fw::FatalContentError("Window style '%s'%s contains itself through its children",
+                          StyleName(style).c_str(), from.c_str());
+  if (int(build.path.size()) >= kMaxStyleDepth)
+    fw::FatalContentError("Window style '%s'%s nests more than %d levels deep",
+                          StyleName(style).c_str(), from.c_str(), kMaxStyleDepth);
+  if (++build.windows > kMaxStyleWindows)
+    fw::FatalContentError("Window style '%s'%s builds more than %d windows",
+                          StyleName(style).c_str(), from.c_str(), kMaxStyleWindows);
+  build.path.push_back(identity);
+}
+
+void TWindowManager::BuildChildren(TLuaTable* style, TWindow* window, StyleBuild& build) {
+  if (TLuaTable* children = style->GetTable("children")) {
+    const int n = children->GetSize();
+    for (int i = 1; i <= n; ++i) {
+      if (TLuaTable* c = children->GetTable(i)) {
+        Build(c, window, "TWindow", build);
+        delete c;
+      }
+    }
+    delete children;
+  }
+}
+
+TWindow* TWindowManager::Build(TLuaTable* style, TWindow* parent, const char* defaultType,
+                               StyleBuild& build) {
+  EnterStyle(style, build);
   const std::string type = style->GetString("type", defaultType);
   TWindowFactory factory = FindWindowType(type);
   if (!factory) {
     WriteDbg("Unknown window type '%s' (window '%s')", type.c_str(),
              style->GetString("name", "").c_str());
+    build.path.pop_back();
     return nullptr;
   }
   TWindow* w = factory();
@@ -81,19 +129,18 @@ TWindow* TWindowManager::CreateWindowFromStyle(TLuaTable* style, TWindow* parent
   TWindowStyle ws(new TLuaTable(style->GetState(), -1));
   lua_pop(style->GetState(), 1);
   w->Init(ws);
-  if (TLuaTable* children = style->GetTable("children")) {
-    const int n = children->GetSize();
-    for (int i = 1; i <= n; ++i) {
-      if (TLuaTable* c = children->GetTable(i)) {
-        CreateWindowFromStyle(c, w);
-        delete c;
-      }
-    }
-    delete children;
-  }
+  BuildChildren(style, w, build);
   w->PostChildrenInit(ws);
   mDirty = true;
+  build.path.pop_back();
   return w;
+}
+
+TWindow* TWindowManager::CreateWindowFromStyle(TLuaTable* style, TWindow* parent,
+                                               const char* defaultType) {
+  StyleBuild build;
+  build.source = mStyleSource;
+  return Build(style, parent, defaultType, build);
 }
 
 TModalWindow* TWindowManager::OpenModalWindow(const std::string& name) {
@@ -114,16 +161,14 @@ TModalWindow* TWindowManager::PushModal(TLuaTable* style) {
   const bool isModal = style->GetString("type", "TModalWindow") == "TModalWindow";
   TModalWindow* modal = OpenModalWindow("");
   if (isModal) {
+    StyleBuild build;
+    build.source = mStyleSource;
+    EnterStyle(style, build);
     style->Push();
     TWindowStyle ws(new TLuaTable(style->GetState(), -1));
     lua_pop(style->GetState(), 1);
     modal->Init(ws);
-    if (TLuaTable* children = style->GetTable("children")) {
-      const int n = children->GetSize();
-      for (int i = 1; i <= n; ++i)
-        if (TLuaTable* c = children->GetTable(i)) { CreateWindowFromStyle(c, modal); delete c; }
-      delete children;
-    }
+    BuildChildren(style, modal, build);
     modal->PostChildrenInit(ws);
   } else {
     // A screen that is not a modal window itself lives in a full-screen modal window
@@ -157,9 +202,26 @@ TLuaTable* TWindowManager::RunStyleScript(const std::string& path, const std::st
   return style;
 }
 
+namespace {
+// Names the script whose style is being built, for the messages of the build.
+class StyleSource {
+ public:
+  StyleSource(std::string* slot, const std::string& path) : mSlot(slot), mPrevious(*slot) {
+    *slot = path;
+  }
+  ~StyleSource() { *mSlot = mPrevious; }
+
+ private:
+  std::string* mSlot;
+  std::string mPrevious;
+};
+}  // namespace
+
 TModalWindow* TWindowManager::PushModalScript(const std::string& path) {
   std::unique_ptr<TLuaTable> style(RunStyleScript(path, nullptr, nullptr));
-  return style ? PushModal(style.get()) : nullptr;
+  if (!style) return nullptr;
+  StyleSource source(&mStyleSource, path);
+  return PushModal(style.get());
 }
 
 TDialog* TWindowManager::DisplayDialog(const std::string& script, const std::string& text1,
@@ -169,6 +231,7 @@ TDialog* TWindowManager::DisplayDialog(const std::string& script, const std::str
   TLuaTable& style = *loaded;
 
   TModalWindow* modal = OpenModalWindow(name);
+  StyleSource source(&mStyleSource, script);
 
   // The dialog frame holds the dialog's body; its rectangle is the dialog's.
   TDialog* dialog = nullptr;

@@ -322,4 +322,93 @@ TEST_F(WindowTest, UnknownWindowTypesAreReported) {
   EXPECT_TRUE(Names().empty());
 }
 
+// ---- styles of any shape ------------------------------------------------------------------
+
+class WindowStyleShapeTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
+  // Builds the global `style` (made by `lua`) as a screen.
+  TModalWindow* Open(const std::string& lua) {
+    Run(lua);
+    std::unique_ptr<TLuaTable> style(wm_->GetScript()->GetGlobalTable("style"));
+    return style ? wm_->PushModal(style.get()) : nullptr;
+  }
+  // Lua that makes `style` a chain of `depth` windows, each the only child of the last.
+  static std::string Chain(int depth) {
+    return "style = { name = 'level1', modal_name = 'deep' }\n"
+           "local last = style\n"
+           "for i = 2, " + std::to_string(depth) + " do\n"
+           "  local child = { name = 'level' .. i }\n"
+           "  last.children = { child }\n"
+           "  last = child\n"
+           "end\n";
+  }
+};
+
+TEST_F(WindowStyleShapeTest, AStyleThatContainsItselfStopsNamingIt) {
+  EXPECT_DEATH(Open("style = { name = 'mirror', modal_name = 'm' }\n"
+                    "style.children = { { name = 'frame', children = { style } } }\n"),
+               "Window style 'mirror' contains itself through its children");
+  // The same from a script, and for a modal window style: the message names the script.
+  testsupport::WriteFile(dir_ + "/loop.lua",
+                         "local s = { type = 'TModalWindow', name = 'loop' }\n"
+                         "s.children = { s }\nreturn s\n");
+  EXPECT_DEATH(wm_->PushModalScript("loop.lua"),
+               "Window style 'loop' in 'loop.lua' contains itself through its children");
+  // One table used twice side by side is no loop: it builds twice.
+  TModalWindow* m = Open("local leaf = { type = 'Probe', name = 'leaf' }\n"
+                         "style = { name = 'pair', modal_name = 'pair', children = { leaf, leaf } }\n");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "init leaf"), 2);
+}
+
+TEST_F(WindowStyleShapeTest, NestingAndSizeHaveGenerousLimits) {
+  // 64 levels build; one more stops the program.
+  TModalWindow* deep = Open(Chain(kMaxStyleDepth));
+  ASSERT_TRUE(deep);
+  EXPECT_TRUE(deep->GetChildWindow("level64"));
+  EXPECT_DEATH(Open(Chain(kMaxStyleDepth + 1)), "Window style 'level65' nests more than 64 levels deep");
+  // A style that shares its children doubles at every level: 2^14 windows are too many.
+  EXPECT_DEATH(Open("local t = { name = 'leaf' }\n"
+                    "for i = 1, 14 do t = { name = 'level', children = { t, t } } end\n"
+                    "style = t\n"),
+               "Window style '(leaf|level)' builds more than 10000 windows");
+}
+
+TEST_F(WindowStyleShapeTest, GeometryOutsideWhatTheWindowHoldsStopsNamingTheKey) {
+  struct Case {
+    const char* keys;
+    const char* message;
+  } cases[] = {
+      {"x = 1e308, w = -480", "'x' must be a number from -1000000 to 1000000, not 1e.308"},
+      {"x = 0/0", "'x' must be a number from -1000000 to 1000000, not -?nan"},
+      {"y = -1/0", "'y' must be a number from -1000000 to 1000000, not -inf"},
+      {"w = 2147483648", "'w' must be a number from -1000000 to 1000000"},
+      {"width = 1000001", "'width' must be a number from -1000000 to 1000000"},
+      {"h = 1e9", "'h' must be a number from -1000000 to 1000000"},
+      {"rect = { 0, 0/0, 10, 10 }", "'rect\\[2\\]' must be a number from -1000000 to 1000000"},
+      {"rect = { 1e308, 0, 10, 10 }", "'rect\\[1\\]' must be a number"},
+      {"type = 'TSlider', min = 0/0", "'min' must be a number from -1000000000 to 1000000000"},
+      {"type = 'TSlider', max = 1e300", "'max' must be a number from -1000000000 to 1000000000"},
+      {"type = 'TSlider', value = 1/0", "'value' must be a number"},
+      {"type = 'TSlider', thumb_w = -5", "'thumb_w' must be a number from 0 to 1000000"},
+      {"type = 'TText', font_size = 1e10", "'font_size' must be a number from -2147483648 to 2147483647"},
+      {"type = 'TText', align = 0/0", "'align' must be a number"},
+      {"type = 'TImage', alpha = 0/0", "'alpha' must be a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    EXPECT_DEATH(Open(std::string("style = { name = 'odd', modal_name = 'm', ") + c.keys + " }"),
+                 std::string("Window style 'odd': ") + c.message);
+  }
+  // The bounds themselves, and values of another type (which answer the default), pass.
+  TModalWindow* m = Open("style = { name = 'edge', modal_name = 'm', x = -1000000, y = 1000000, "
+                         "w = 1000000, h = 'tall' }");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->GetWindowRect(), TRect(-1000000, 1000000, 0, 1000768));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Windows, window styles and the modal stack.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,10 +40,16 @@ typedef TWindowFactory TClassId;
 // The layout and keys of one window: a Lua table. Keys the layer reads itself:
 //   type      registered type name (or a framework type: "TWindow", "TModalWindow", ...)
 //   name      window name
-//   x, y, w, h  (or rect = {x, y, w, h}) position in the parent and size
-//   children  array of child styles
+//   x, y, w, h  (or rect = {x, y, w, h}) position in the parent and size, each within
+//             +-kMaxWindowCoordinate (else a fatal content error naming the key)
+//   children  array of child styles; a style may not contain itself, nest deeper than
+//             kMaxStyleDepth or build more than kMaxStyleWindows windows
 // Every other key is the window's own; getters answer the caller's default for an
 // absent key.
+constexpr int kMaxWindowCoordinate = 1000000;
+constexpr int kMaxStyleDepth = 64;
+constexpr int kMaxStyleWindows = 10000;
+
 class TWindowStyle {
  public:
   explicit TWindowStyle(TLuaTable* table);  // takes ownership
@@ -52,6 +59,14 @@ class TWindowStyle {
 
   std::string GetString(const char* key, const std::string& def = "") const;
   double GetNumber(const char* key, double def = 0) const;
+  // A number that becomes an int or a float of the window: when the key holds a number,
+  // it must be finite and within [lo, hi], else the program stops with a fatal content
+  // error naming the style and the key. Absent (or of another type): `def`. GetInt
+  // truncates toward zero.
+  double GetNumberWithin(const char* key, double def, double lo, double hi) const;
+  int GetInt(const char* key, int def, int lo = INT_MIN, int hi = INT_MAX) const;
+  // What names the style in messages: its name, else its type, else "(unnamed)".
+  std::string Describe() const;
   bool GetBool(const char* key, bool def = false) const;
   TColor GetColor(const char* key, const TColor& def) const;
   // A new table object owned by the caller, or null.

@@ -89,6 +89,12 @@ class TWindowManager {
   // arguments); a new table, or null with a log line.
   TLuaTable* RunStyleScript(const std::string& path, const std::string* text1,
                             const std::string* text2);
+  struct StyleBuild;
+  // Builds one style's window and its children under `parent`; the shape limits of
+  // TWindowStyle are checked on the way (fatal content errors).
+  TWindow* Build(TLuaTable* style, TWindow* parent, const char* defaultType, StyleBuild& build);
+  void EnterStyle(TLuaTable* style, StyleBuild& build);
+  void BuildChildren(TLuaTable* style, TWindow* window, StyleBuild& build);
   // A new, empty full-screen modal window on top of the stack.
   TModalWindow* OpenModalWindow(const std::string& name);
   void PopFrom(size_t index);
@@ -107,6 +113,7 @@ class TWindowManager {
   TScript* mScript;
   TWindow* mHover = nullptr;
   TWindow* mPressed = nullptr;
+  std::string mStyleSource;  // the script whose style is being built, for messages
   TPoint mMouse;
   bool mDirty = true;
   int mDispatchDepth = 0;
