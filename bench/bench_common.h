@@ -5,6 +5,8 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_image.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +17,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "fw/platform.h"
+#include "fw/renderer.h"
 
 namespace bench {
 
@@ -158,6 +163,61 @@ inline int ArgInt(int argc, char** argv, const char* name, int def) {
   for (int i = 1; i + 1 < argc; ++i)
     if (!std::strcmp(argv[i], name)) return std::max(1, std::atoi(argv[i + 1]));
   return def;
+}
+
+inline std::string ArgString(int argc, char** argv, const char* name) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (!std::strcmp(argv[i], name)) return argv[i + 1];
+  return "";
+}
+
+// Writes 0xAARRGGBB pixels as a PNG file.
+inline bool WritePng(const std::string& path, const std::vector<uint32_t>& argb, int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb.data()), w, h,
+                                                      32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return false;
+  const int rc = IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  return rc == 0;
+}
+
+// The layer started headless on a fresh content folder under /tmp, with its 1024x768
+// display, and the plain side's window beside it; both go at Stop.
+struct Sides {
+  std::string content;
+  PlainSdl plain;
+
+  bool Start(const char* tag) {
+    std::string tmpl = std::string("/tmp/") + tag + ".XXXXXX";
+    if (!mkdtemp(&tmpl[0])) return false;
+    content = tmpl;
+    TPlatform::Options o;
+    o.headless = true;
+    o.contentDir = content;
+    o.prefsDir = content + "/prefs";
+    o.logFile = content + "/log.txt";
+    TPlatform* p = TPlatform::Startup(o);
+    if (!p || !p->SetDisplay(1024, 768, false) || !plain.Open(1024, 768)) {
+      std::fprintf(stderr, "no display\n");
+      return false;
+    }
+    return true;
+  }
+  void Stop() {
+    plain.Close();
+    TPlatform::Shutdown();
+    if (!content.empty()) std::system(("rm -rf '" + content + "'").c_str());
+    content.clear();
+  }
+};
+
+// Runs one layer frame with every frame kept and writes it as a PNG.
+inline void Screenshot(const std::function<void()>& frame, const std::string& path) {
+  TRenderer* r = TRenderer::GetInstance();
+  r->SetOption("capture_frames", "1");
+  frame();
+  r->SaveScreenshot(path);
+  r->SetOption("capture_frames", "0");
 }
 
 }  // namespace bench

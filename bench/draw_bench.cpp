@@ -98,9 +98,8 @@ void PlainFrame(SDL_Renderer* ren, const std::vector<Item>& items, SDL_Texture* 
   SDL_RenderPresent(ren);
 }
 
-void WriteShot(TRenderer* r, const std::vector<Item>& items, const TSprite& background,
-               const std::vector<boost::shared_ptr<TSprite>>& sprites, const std::string& shot) {
-  r->SetOption("capture_frames", "1");
+void ShotFrame(TRenderer* r, const std::vector<Item>& items, const TSprite& background,
+               const std::vector<boost::shared_ptr<TSprite>>& sprites) {
   r->BeginFrame();
   LayerSprites(items, background, sprites);
   TTextGraphic* t = TTextGraphic::Create(
@@ -109,8 +108,6 @@ void WriteShot(TRenderer* r, const std::vector<Item>& items, const TSprite& back
   t->Draw(TRect(362, 284, 662, 484));
   TTextGraphic::Destroy(t);
   r->EndFrame();
-  r->SaveScreenshot(shot);
-  r->SetOption("capture_frames", "0");
 }
 
 }  // namespace
@@ -118,9 +115,7 @@ void WriteShot(TRenderer* r, const std::vector<Item>& items, const TSprite& back
 int main(int argc, char** argv) {
   const int frames = bench::ArgInt(argc, argv, "--frames", 12);
   const int rounds = bench::ArgInt(argc, argv, "--rounds", 7);
-  std::string shot;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (!std::strcmp(argv[i], "--shot")) shot = argv[i + 1];
+  const std::string shot = bench::ArgString(argc, argv, "--shot");
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
@@ -177,7 +172,8 @@ int main(int argc, char** argv) {
       std::printf("%6d %18s %18s %14s %8u\n", n, bench::Cell(layer).c_str(),
                   bench::Cell(sdl).c_str(), bench::Ratio(layer, sdl).c_str(), r->GetBatchCount());
       std::fflush(stdout);
-      if (!shot.empty() && grouped == 0 && n == 200) WriteShot(r, items, *background, sprites, shot);
+      if (!shot.empty() && grouped == 0 && n == 200)
+        bench::Screenshot([&] { ShotFrame(r, items, *background, sprites); }, shot);
     }
   }
   for (SDL_Texture* t : plainTextures) SDL_DestroyTexture(t);

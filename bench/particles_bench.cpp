@@ -67,15 +67,6 @@ std::vector<uint32_t> Dot() {
   return px;
 }
 
-bool WritePng(const std::string& path, const std::vector<uint32_t>& px, int w, int h) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(px.data()), w, h, 32,
-                                                      w * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return false;
-  const int rc = IMG_SavePNG(s, path.c_str());
-  SDL_FreeSurface(s);
-  return rc == 0;
-}
-
 // The quads of one system as the plain side draws them.
 struct PlainQuads {
   std::vector<TLuaParticleSystem::ParticleInfo> particles;
@@ -149,12 +140,7 @@ Result RunOne(int systems, int perSystem, int rounds, int frames, bench::PlainSd
                                     {layerFrame, [&] { PlainFrame(plain.renderer, plainDot, quads); }});
   res.layer = bench::Summarise(ms[0]);
   res.plain = bench::Summarise(ms[1]);
-  if (!shot.empty()) {
-    r->SetOption("capture_frames", "1");
-    layerFrame();
-    r->SaveScreenshot(shot);
-    r->SetOption("capture_frames", "0");
-  }
+  if (!shot.empty()) bench::Screenshot(layerFrame, shot);
   return res;
 }
 
@@ -163,26 +149,15 @@ Result RunOne(int systems, int perSystem, int rounds, int frames, bench::PlainSd
 int main(int argc, char** argv) {
   const int frames = bench::ArgInt(argc, argv, "--frames", 10);
   const int rounds = bench::ArgInt(argc, argv, "--rounds", 7);
-  std::string shot;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--screenshot") shot = argv[i + 1];
-  char tmpl[] = "/tmp/particles_bench.XXXXXX";
-  const char* dir = mkdtemp(tmpl);
-  if (!dir) return 1;
-  TPlatform::Options o;
-  o.headless = true;
-  o.contentDir = dir;
-  o.logFile = std::string(dir) + "/log.txt";
-  TPlatform* p = TPlatform::Startup(o);
-  bench::PlainSdl plain;
-  if (!p || !p->SetDisplay(1024, 768, false) || !plain.Open(1024, 768)) {
-    std::fprintf(stderr, "no display\n");
-    return 1;
-  }
+  const std::string shot = bench::ArgString(argc, argv, "--screenshot");
+  bench::Sides sides;
+  if (!sides.Start("particles_bench")) return 1;
+  bench::PlainSdl& plain = sides.plain;
+  const std::string dir = sides.content;
   const std::vector<uint32_t> dot = Dot();
-  if (!WritePng(std::string(dir) + "/dot.png", dot, 16, 16)) return 1;
+  if (!bench::WritePng(dir + "/dot.png", dot, 16, 16)) return 1;
   for (int n : {500, 25})
-    if (FILE* f = std::fopen((std::string(dir) + "/bench" + std::to_string(n) + ".lua").c_str(), "w")) {
+    if (FILE* f = std::fopen((dir + "/bench" + std::to_string(n) + ".lua").c_str(), "w")) {
       std::fputs(Script(n).c_str(), f);
       std::fclose(f);
     }
@@ -211,8 +186,6 @@ int main(int argc, char** argv) {
                 (results[2].plain.median - results[0].plain.median) / 49);
   }
   SDL_DestroyTexture(plainDot);
-  plain.Close();
-  TPlatform::Shutdown();
-  std::system((std::string("rm -rf '") + dir + "'").c_str());
+  sides.Stop();
   return 0;
 }

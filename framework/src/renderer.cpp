@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "atlas.h"
 #include "fw/debug.h"
 #include "fw/platform.h"
 #include "fw/texture.h"
@@ -310,6 +311,7 @@ bool TRenderer::BeginDraw(bool clear) {
   ProcessPendingReset();
   Flush();
   ResetFrameState();
+  mBatches = 0;
   mInDraw = true;
   if (clear) {
     SDL_SetRenderDrawColor(mRen, 0, 0, 0, 255);
@@ -361,6 +363,8 @@ void TRenderer::SetOption(const std::string& name, const std::string& value) {
   } else if (name == "capture_frames") {
     mCapture = on;
     if (!on) mLastFrame.clear();
+  } else if (name == "texture_atlas") {
+    fw::SetAtlasEnabled(on);
   } else {
     WriteDbg("Unknown renderer option '%s'", name.c_str());
   }
@@ -369,6 +373,7 @@ void TRenderer::SetOption(const std::string& name, const std::string& value) {
 std::string TRenderer::GetOption(const std::string& name) const {
   if (name == "new_subtractive") return mNewSubtractive ? "1" : "0";
   if (name == "capture_frames") return mCapture ? "1" : "0";
+  if (name == "texture_atlas") return fw::AtlasEnabled() ? "1" : "0";
   return "";
 }
 
@@ -568,8 +573,8 @@ void TRenderer::PrepareState(SDL_Texture* tex, bool /*untextured*/) {
   }
 }
 
-void TRenderer::Emit(SDL_Texture* tex, const TLitVertex* v, int n, const int* idx, int ni,
-                     bool premultiply) {
+void TRenderer::Emit(SDL_Texture* tex, const float uvMap[4], const TLitVertex* v, int n,
+                     const int* idx, int ni, bool premultiply) {
   if (!Cur().clips.empty() && Cur().clips.back().IsEmpty()) return;
   PrepareState(tex, tex == nullptr);
   const TPoint o = Cur().origins.back();
@@ -588,25 +593,39 @@ void TRenderer::Emit(SDL_Texture* tex, const TLitVertex* v, int n, const int* id
     int packed;
     std::memcpy(&packed, &c, sizeof(packed));
     mColors.push_back(packed);
-    // SDL refuses coordinates outside the texture; other shapes clamp to its edges.
-    mUV.push_back(std::min(1.0f, std::max(0.0f, v[i].uv.x)));
-    mUV.push_back(std::min(1.0f, std::max(0.0f, v[i].uv.y)));
+    // SDL refuses coordinates outside the texture; other shapes clamp to its edges (an
+    // image's own edges in an atlas page).
+    mUV.push_back(uvMap[0] + uvMap[2] * std::min(1.0f, std::max(0.0f, v[i].uv.x)));
+    mUV.push_back(uvMap[1] + uvMap[3] * std::min(1.0f, std::max(0.0f, v[i].uv.y)));
   }
   for (int i = 0; i < ni; ++i) mIdx.push_back(base + idx[i]);
   if (Cur().texture) Cur().texture->MarkDrawn();
 }
 
 // Picks the SDL texture for the current state: the premultiplied copy in multiply mode,
-// with the sampling the map and filtering modes ask for.
+// with the sampling the map and filtering modes ask for. `uvMap` receives how texture
+// coordinates of `t` map onto that SDL texture (offset u, v and scale u, v): an image in
+// an atlas page covers a part of the page.
 static SDL_Texture* SourceFor(TRenderer* r, TTexture* t, bool multiply, int filter, int mapU,
-                              int mapV) {
+                              int mapV, float uvMap[4]) {
+  uvMap[0] = uvMap[1] = 0.0f;
+  uvMap[2] = uvMap[3] = 1.0f;
   if (!t) return nullptr;
-  SDL_Texture* tex = multiply ? t->NativePremultiplied() : t->Native();
-  if (!tex) return nullptr;
   const bool clamp = mapU == TRenderer::kMapClamp || mapV == TRenderer::kMapClamp;
-  SDL_ScaleMode want = SDL_ScaleModeLinear;
-  if (t->IsPointSampled() || (!clamp && filter == TRenderer::kFilterPoint))
-    want = SDL_ScaleModeNearest;
+  const bool point = t->IsPointSampled() || (!clamp && filter == TRenderer::kFilterPoint);
+  // Nearest-texel sampling picks texels exactly on their boundaries, which the page's
+  // coarser coordinates would move: such draws use the image's own texture.
+  const bool paged = t->InAtlas() && !multiply && !point;
+  SDL_Texture* tex = multiply ? t->NativePremultiplied() : paged ? t->Native() : t->NativeOwn();
+  if (!tex) return nullptr;
+  if (paged) {
+    const TPoint page = t->GetPageSize(), at = t->GetPageOrigin();
+    uvMap[0] = float(at.x) / float(page.x);
+    uvMap[1] = float(at.y) / float(page.y);
+    uvMap[2] = float(t->GetWidth()) / float(page.x);
+    uvMap[3] = float(t->GetHeight()) / float(page.y);
+  }
+  const SDL_ScaleMode want = point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
   SDL_ScaleMode have;
   if (SDL_GetTextureScaleMode(tex, &have) == 0 && have != want) {
     // The driver changes sampling at once, so what is queued must be drawn first.
@@ -624,10 +643,9 @@ void TRenderer::DrawVertices(int type, const TVertexSet& vertices) {
   if (!v || n < 3) return;
   const bool multiply = mBlend == kBlendMultiply && mMultiplyOk;
   SDL_Texture* tex = nullptr;
-  if (mTexture) {
-    tex = SourceFor(this, mTexture, multiply, mFilter, mMapU, mMapV);
-    if (!tex) return;
-  }
+  float uvMap[4];
+  tex = SourceFor(this, mTexture, multiply, mFilter, mMapU, mMapV, uvMap);
+  if (mTexture && !tex) return;
   if (type == kTriangleFan && n == 4 && mTexture) {
     // A quad whose texture coordinates leave the texture wraps when the mode says so.
     bool outside = false;
@@ -662,7 +680,7 @@ void TRenderer::DrawVertices(int type, const TVertexSet& vertices) {
       return;
     }
   }
-  Emit(tex, v, n, idx.data(), int(idx.size()), multiply);
+  Emit(tex, uvMap, v, n, idx.data(), int(idx.size()), multiply);
 }
 
 void TRenderer::EmitQuadUv(TTexture* texture, const TLitVertex q[4]) {
@@ -670,7 +688,8 @@ void TRenderer::EmitQuadUv(TTexture* texture, const TLitVertex q[4]) {
   const TVec2 corners[4] = {q[0].pos, q[1].pos, q[2].pos, q[3].pos};
   const TColor32 colors[4] = {q[0].color, q[1].color, q[2].color, q[3].color};
   const bool multiply = mBlend == kBlendMultiply && mMultiplyOk;
-  SDL_Texture* tex = SourceFor(this, texture, multiply, mFilter, mMapU, mMapV);
+  float uvMap[4];
+  SDL_Texture* tex = SourceFor(this, texture, multiply, mFilter, mMapU, mMapV, uvMap);
   if (!tex) return;
   std::vector<Piece> xs, ys;
   SplitAxis(q[0].uv.x * W, q[1].uv.x * W, W, mMapU == kMapWrap, &xs);
@@ -688,7 +707,7 @@ void TRenderer::EmitQuadUv(TTexture* texture, const TLitVertex q[4]) {
         p[i].color = BilerpColor(colors, s[i], t[i]);
         p[i].uv = TVec2(u[i] / W, w[i] / H);
       }
-      Emit(tex, p, 4, kQuad, 6, multiply);
+      Emit(tex, uvMap, p, 4, kQuad, 6, multiply);
     }
   }
 }
@@ -698,10 +717,12 @@ void TRenderer::DrawQuadTexels(TTexture* texture, const TVec2 corners[4], float 
   if (!IsDrawing()) return;
   static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
   const bool multiply = mBlend == kBlendMultiply && mMultiplyOk;
+  float uvMap[4];
   if (!texture) {
     TLitVertex p[4];
     for (int i = 0; i < 4; ++i) p[i] = TLitVertex(corners[i], color, TVec2(0, 0));
-    Emit(nullptr, p, 4, kQuad, 6, multiply);
+    SourceFor(this, nullptr, multiply, mFilter, mMapU, mMapV, uvMap);
+    Emit(nullptr, uvMap, p, 4, kQuad, 6, multiply);
     return;
   }
   const float W = float(texture->GetInternalSize().x), H = float(texture->GetInternalSize().y);
@@ -709,14 +730,14 @@ void TRenderer::DrawQuadTexels(TTexture* texture, const TVec2 corners[4], float 
   const bool inside = std::min(u0, u1) >= 0 && std::max(u0, u1) <= W && std::min(v0, v1) >= 0 &&
                       std::max(v0, v1) <= H;
   if (inside) {
-    SDL_Texture* tex = SourceFor(this, texture, multiply, mFilter, mMapU, mMapV);
+    SDL_Texture* tex = SourceFor(this, texture, multiply, mFilter, mMapU, mMapV, uvMap);
     if (!tex) return;
     TLitVertex p[4];
     p[0] = TLitVertex(corners[0], color, TVec2(u0 / W, v0 / H));
     p[1] = TLitVertex(corners[1], color, TVec2(u1 / W, v0 / H));
     p[2] = TLitVertex(corners[2], color, TVec2(u1 / W, v1 / H));
     p[3] = TLitVertex(corners[3], color, TVec2(u0 / W, v1 / H));
-    Emit(tex, p, 4, kQuad, 6, multiply);
+    Emit(tex, uvMap, p, 4, kQuad, 6, multiply);
     return;
   }
   TLitVertex q[4];

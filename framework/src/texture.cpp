@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include "atlas.h"
 #include "fw/debug.h"
 #include "fw/file.h"
 #include "fw/renderer.h"
@@ -83,6 +84,7 @@ TTexture::TTexture() { Live().push_back(this); }
 TTexture::~TTexture() {
   auto& live = Live();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (mPage) mPage->Leave(this);
   if (TRenderer* r = TRenderer::GetInstance()) r->ForgetTexture(this, mNative, mPremul);
   if (Ren()) {
     if (mNative) SDL_DestroyTexture(mNative);
@@ -147,7 +149,14 @@ boost::shared_ptr<TTexture> TTexture::GetMerged(const std::string& file,
   if (!t->LoadSource(&argb, &t->mWidth, &t->mHeight)) return boost::shared_ptr<TTexture>();
   t->mAlpha.resize(argb.size());
   for (size_t i = 0; i < argb.size(); ++i) t->mAlpha[i] = uint8_t(argb[i] >> 24);
-  if (Ren()) {
+  // Filtered content images share atlas pages; point-sampled ones keep textures of their
+  // own, since the sampling mode belongs to a whole texture.
+  std::shared_ptr<fw::AtlasPage> page;
+  if (!(flags & kPointSample) && fw::PlaceInAtlas(t->mWidth, t->mHeight, &page, &t->mPageAt)) {
+    t->mPage = page;
+    page->Join(t.get());
+    page->Upload(t->mPageAt, t->mWidth, t->mHeight, argb);
+  } else if (Ren()) {
     if (!t->Upload(argb)) return boost::shared_ptr<TTexture>();
   } else {
     t->mPending.swap(argb);  // uploaded when a renderer exists
@@ -190,7 +199,16 @@ boost::shared_ptr<TTexture> TTexture::FromPixels(int width, int height,
   return t;
 }
 
+TPoint TTexture::GetPageSize() const {
+  return mPage ? TPoint(mPage->Width(), mPage->Height()) : TPoint(mWidth, mHeight);
+}
+
 SDL_Texture* TTexture::Native() {
+  if (mPage) return mPage->Native();
+  return NativeOwn();
+}
+
+SDL_Texture* TTexture::NativeOwn() {
   if (mNative) return mNative;
   SDL_Renderer* ren = Ren();
   if (!ren) return nullptr;
@@ -267,7 +285,7 @@ SDL_Texture* TTexture::NativePremultiplied() {
   SDL_Renderer* ren = Ren();
   if (!ren || !Native()) return nullptr;
   std::vector<uint32_t> argb;
-  if (!GetPixels(&argb)) return mNative;
+  if (!GetPixels(&argb)) return mPage ? nullptr : mNative;
   for (uint32_t& p : argb) {
     const uint32_t a = p >> 24;
     const uint32_t r = (((p >> 16) & 255) * a + 127) / 255;
@@ -281,10 +299,11 @@ SDL_Texture* TTexture::NativePremultiplied() {
   }
   mPremul = MakeStatic(ren, mWidth, mHeight, argb.data());
   mPremulGeneration = mGeneration;
-  return mPremul ? mPremul : mNative;
+  return mPremul ? mPremul : mPage ? nullptr : mNative;
 }
 
 void TTexture::DropNative(bool rendererGone) {
+  if (mPage) mPage->Drop();
   if (TRenderer* r = TRenderer::GetInstance()) r->ForgetTexture(nullptr, mNative, mPremul);
   if (mNative) SDL_DestroyTexture(mNative);
   if (mPremul) SDL_DestroyTexture(mPremul);

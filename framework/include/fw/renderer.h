@@ -120,7 +120,9 @@ class TRenderer {
 
   // --- what the game calls --------------------------------------------------------------
   // Options: "new_subtractive" ("0" default, "1": subtract weights the source by its
-  // alpha); "capture_frames" ("1": EndFrame keeps a copy of each frame, see GetLastFrame).
+  // alpha); "capture_frames" ("1": EndFrame keeps a copy of each frame, see GetLastFrame);
+  // "texture_atlas" ("1" default: content images loaded from then on share atlas pages,
+  // "0": each has a texture of its own).
   void SetOption(const std::string& name, const std::string& value);
   std::string GetOption(const std::string& name) const;
 
@@ -189,7 +191,8 @@ class TRenderer {
   std::string GetDriverName() const;
   // Whether the renderer draws the subtractive mode exactly (custom blend operations).
   bool SupportsSubtract() const { return mSubtractOk; }
-  // Draw calls handed to SDL since the last BeginFrame (for diagnostics and benchmarks).
+  // Draw calls handed to SDL since the last BeginFrame or BeginDraw (for diagnostics and
+  // benchmarks).
   uint32_t GetBatchCount() const { return mBatches; }
 
   // Sends pending triangles to SDL now.
@@ -220,8 +223,8 @@ class TRenderer {
   };
   void ApplyClip();
   void ResetFrameState();
-  void Emit(SDL_Texture* tex, const TLitVertex* v, int n, const int* idx, int ni,
-            bool premultiply);
+  void Emit(SDL_Texture* tex, const float uvMap[4], const TLitVertex* v, int n, const int* idx,
+            int ni, bool premultiply);
   void EmitQuadUv(TTexture* texture, const TLitVertex q[4]);
   void PrepareState(SDL_Texture* tex, bool untextured);
   int SdlBlend() const;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 struct SDL_Texture;
 struct SDL_Surface;
 class TRenderer;
+namespace fw {
+class AtlasPage;
+}
 
 class TTexture : public boost::enable_shared_from_this<TTexture> {
  public:
@@ -65,8 +69,16 @@ class TTexture : public boost::enable_shared_from_this<TTexture> {
   SDL_Surface* CreateSurface() const;
 
   // --- internal ---------------------------------------------------------------------------
-  // The SDL texture, created on first use (and again after a device reset).
+  // The SDL texture, created on first use (and again after a device reset). For an image
+  // that shares an atlas page, the page's texture.
   SDL_Texture* Native();
+  // A texture of the image's own even when it lies in an atlas page (made on first use).
+  SDL_Texture* NativeOwn();
+  // Whether the texture's texels lie in an atlas page (see atlas.h), and where: its
+  // top-left texel in the page, and the page's size.
+  bool InAtlas() const { return mPage != nullptr; }
+  TPoint GetPageOrigin() const { return mPageAt; }
+  TPoint GetPageSize() const;
   // A copy with premultiplied colour, for the multiply mode.
   SDL_Texture* NativePremultiplied();
   // Target content changed (drawn into): the premultiplied copy is stale.
@@ -94,4 +106,6 @@ class TTexture : public boost::enable_shared_from_this<TTexture> {
   std::vector<uint32_t> mKeep;  // pixels kept for textures without a file (FromPixels)
   std::vector<uint32_t> mPending;  // pixels waiting for a renderer
   bool mTargetLost = false;
+  std::shared_ptr<fw::AtlasPage> mPage;  // the atlas page holding the texels, if any
+  TPoint mPageAt;
 };

@@ -1,0 +1,134 @@
+#include "atlas.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "fw/debug.h"
+#include "fw/renderer.h"
+#include "fw/texture.h"
+
+namespace fw {
+namespace {
+
+// Large enough for a full-screen background and a scene's items, small enough that a
+// page half used costs little.
+constexpr int kPageSize = 2048;
+// The border around each image: one texel repeating its edge.
+constexpr int kBorder = 1;
+
+bool gEnabled = true;
+
+std::vector<std::weak_ptr<AtlasPage>>& Pages() {
+  static std::vector<std::weak_ptr<AtlasPage>> pages;
+  return pages;
+}
+
+SDL_Renderer* Ren() {
+  TRenderer* r = TRenderer::GetInstance();
+  return r ? r->GetSdlRenderer() : nullptr;
+}
+
+}  // namespace
+
+AtlasPage::AtlasPage(int width, int height) : mWidth(width), mHeight(height) {}
+
+AtlasPage::~AtlasPage() { Drop(); }
+
+void AtlasPage::Drop() {
+  if (!mNative) return;
+  if (TRenderer* r = TRenderer::GetInstance()) r->ForgetTexture(nullptr, mNative, nullptr);
+  if (Ren()) SDL_DestroyTexture(mNative);
+  mNative = nullptr;
+}
+
+SDL_Texture* AtlasPage::Native() {
+  if (mNative) return mNative;
+  SDL_Renderer* ren = Ren();
+  if (!ren) return nullptr;
+  mNative = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, mWidth,
+                              mHeight);
+  if (!mNative) {
+    WriteDbg("Cannot create a %dx%d atlas page: %s", mWidth, mHeight, SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(mNative, SDL_BLENDMODE_BLEND);
+  // After a device loss every image comes back from its own pixels.
+  std::vector<uint32_t> argb;
+  for (TTexture* t : mMembers)
+    if (t->GetPixels(&argb)) Upload(t->GetPageOrigin(), t->GetWidth(), t->GetHeight(), argb);
+  return mNative;
+}
+
+bool AtlasPage::Place(int w, int h, TPoint* at) {
+  const int cw = w + 2 * kBorder, ch = h + 2 * kBorder;
+  if (cw > mWidth || ch > mHeight) return false;
+  // First fit on a shelf high enough that is not much higher (so low images do not fill
+  // tall shelves), else a new shelf under the last.
+  for (Shelf& s : mShelves) {
+    if (ch <= s.height && ch * 2 >= s.height && s.used + cw <= mWidth) {
+      *at = TPoint(s.used + kBorder, s.y + kBorder);
+      s.used += cw;
+      return true;
+    }
+  }
+  const int y = mShelves.empty() ? 0 : mShelves.back().y + mShelves.back().height;
+  if (y + ch > mHeight) return false;
+  mShelves.push_back({y, ch, cw});
+  *at = TPoint(kBorder, y + kBorder);
+  return true;
+}
+
+void AtlasPage::Leave(TTexture* texture) {
+  mMembers.erase(std::remove(mMembers.begin(), mMembers.end(), texture), mMembers.end());
+}
+
+void AtlasPage::Upload(const TPoint& at, int w, int h, const std::vector<uint32_t>& argb) {
+  if (!mNative || w <= 0 || h <= 0 || argb.size() < size_t(w) * h) return;
+  const int bw = w + 2 * kBorder, bh = h + 2 * kBorder;
+  std::vector<uint32_t> framed(size_t(bw) * bh);
+  for (int y = 0; y < bh; ++y) {
+    const int sy = std::min(std::max(y - kBorder, 0), h - 1);
+    for (int x = 0; x < bw; ++x) {
+      const int sx = std::min(std::max(x - kBorder, 0), w - 1);
+      framed[size_t(y) * bw + x] = argb[size_t(sy) * w + sx];
+    }
+  }
+  // What is queued may sample the page; it is drawn before the page changes.
+  if (TRenderer* r = TRenderer::GetInstance()) r->Flush();
+  SDL_Rect rect{at.x - kBorder, at.y - kBorder, bw, bh};
+  SDL_UpdateTexture(mNative, &rect, framed.data(), bw * 4);
+}
+
+bool PlaceInAtlas(int w, int h, std::shared_ptr<AtlasPage>* page, TPoint* at) {
+  SDL_Renderer* ren = Ren();
+  if (!gEnabled || !ren || w <= 0 || h <= 0) return false;
+  auto& pages = Pages();
+  pages.erase(std::remove_if(pages.begin(), pages.end(),
+                             [](const std::weak_ptr<AtlasPage>& p) { return p.expired(); }),
+              pages.end());
+  // The newest page only: the images loaded together stay together.
+  if (!pages.empty()) {
+    std::shared_ptr<AtlasPage> newest = pages.back().lock();
+    if (newest && newest->Place(w, h, at)) {
+      *page = newest;
+      return true;
+    }
+  }
+  SDL_RendererInfo info;
+  int size = kPageSize;
+  if (SDL_GetRendererInfo(ren, &info) == 0) {
+    if (info.max_texture_width > 0) size = std::min(size, info.max_texture_width);
+    if (info.max_texture_height > 0) size = std::min(size, info.max_texture_height);
+  }
+  auto fresh = std::make_shared<AtlasPage>(size, size);
+  if (!fresh->Place(w, h, at) || !fresh->Native()) return false;
+  pages.push_back(fresh);
+  *page = fresh;
+  return true;
+}
+
+void SetAtlasEnabled(bool on) { gEnabled = on; }
+bool AtlasEnabled() { return gEnabled; }
+
+}  // namespace fw
