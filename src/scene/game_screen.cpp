@@ -90,6 +90,9 @@ GameScreen::~GameScreen() {
   if (mActiveMiniGame != nullptr) mActiveMiniGame->SaveState(true);
   GameScreen::ReleaseBlurTextures();
   mEffects.reset();
+  // The copies pick-up flights and placed items made: they share the frame animations of
+  // this scene's sets, which must go with it.
+  VisualItemSet::DestroyClones();
   ResetSceneIndices();
   mHudEntries.Clear();
 

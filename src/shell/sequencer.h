@@ -27,6 +27,9 @@ class Sequencer : public boost::enable_shared_from_this<Sequencer> {
   virtual ~Sequencer();
 
   virtual void SetSpeed(float speed) = 0;
+  // Whether this sequencer keeps its own time: one that follows a master or a sound stops
+  // the program when asked to pause, resume or change speed.
+  virtual bool HasOwnTime() const { return true; }
   virtual void Pause() = 0;
   // Continues from now: time that passed while paused is not counted.
   virtual void Resume() = 0;
@@ -126,6 +129,7 @@ class DependentSequencer : public Sequencer {
                      float endProgress, float multiplier, bool looping);
 
   // Time control belongs to the master: these stop the program.
+  bool HasOwnTime() const override { return false; }
   void SetSpeed(float speed) override;
   void Pause() override;
   void Resume() override;
@@ -173,6 +177,8 @@ class SoundSequencer : public Sequencer {
  public:
   SoundSequencer(const TriggeredSound* sound, uint32_t duration);
 
+  // The sound keeps the time: time control stops the program.
+  bool HasOwnTime() const override { return false; }
   void SetSpeed(float speed) override;
   void Pause() override;
   void Resume() override;

@@ -15,6 +15,9 @@ class FontManager {
   static void Destroy();
   virtual ~FontManager();
 
+  // What the script's GetFontFamily and GetFontSize answer for the name. A name the script
+  // gives no family (a non-empty string) or no size (a number of at least 1, truncated)
+  // for, or a script without those functions, stops the program naming the font.
   std::string GetFontFamily(const std::string& logicalName);
   int GetFontSize(const std::string& logicalName);
 

@@ -89,7 +89,7 @@ void ReadKeyActions(const TLuaTable* entry, Key& key) {
   }
 }
 
-void ReadKey(const TLuaTable* entry, TClock* particleClock, Key& key,
+void ReadKey(const TLuaTable* entry, size_t index, TClock* particleClock, Key& key,
              KeySegmentSetting& setting) {
   const double time = entry->GetNumber("time", 0.0);
   if (time < 0.0)
@@ -103,7 +103,12 @@ void ReadKey(const TLuaTable* entry, TClock* particleClock, Key& key,
   key.z = float(entry->GetNumber("z", 0.0));
 
   std::unique_ptr<TLuaTable> particles(entry->GetTable("particle_effect"));
-  if (particles) key.SetParticleEffect(gParticleFactory(particles.get(), particleClock));
+  if (particles) {
+    const std::string missing = ParticlesEffect::MissingTableKey(particles.get());
+    FatalIf(!missing.empty(), "Particle effect of animation key %u has no '%s'",
+            unsigned(index), missing.c_str());
+    key.SetParticleEffect(gParticleFactory(particles.get(), particleClock));
+  }
 
   setting.hasCurve = IsGiven(entry, "acc_curve");
   if (setting.hasCurve) setting.curve = float(entry->GetNumber("acc_curve", 0.0) / 100.0);
@@ -129,7 +134,7 @@ boost::shared_ptr<KeyedAnimation> ReadKeyedTable(const TLuaTable* table, const s
     FatalIf(!entry, "Animation table contains malformed entry");
     keys.emplace_back();
     settings.emplace_back();
-    ReadKey(entry.get(), particleClock, keys.back(), settings.back());
+    ReadKey(entry.get(), keys.size() - 1, particleClock, keys.back(), settings.back());
     // Each segment is completed as soon as its end key is read, so a key out of time
     // order is reported before anything after it is read. Completing again is harmless:
     // the settings only ever derive from the values as read.

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <string>
 
 #include "fw/script.h"
 #include "shell/fatal.h"
@@ -28,10 +30,9 @@ uint32_t TableMilliseconds(double value) {
   return uint32_t(int64_t(t > -2147483648.0 ? t : -2147483648.0));
 }
 
-// (x, y) of a position subtable, each missing coordinate read as the marker value.
+// (x, y) of a position subtable (both are there: MissingTableKey checked them).
 TVec3 TablePoint(const TLuaTable* table) {
-  return TVec3(float(table->GetNumber("x", ParticlesEffect::kMissingCoordinate)),
-               float(table->GetNumber("y", ParticlesEffect::kMissingCoordinate)), 0.0f);
+  return TVec3(float(table->GetNumber("x")), float(table->GetNumber("y")), 0.0f);
 }
 
 }  // namespace
@@ -137,13 +138,36 @@ ParticlesEffect::~ParticlesEffect() {
   mPosition.Follow(nullptr);
 }
 
+std::string ParticlesEffect::MissingTableKey(const TLuaTable* table) {
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  auto isNumber = [none](const TLuaTable* t, const char* key) {
+    return !std::isnan(t->GetNumber(key, none));
+  };
+  for (const char* position : {"start_pos", "end_pos"}) {
+    std::unique_ptr<TLuaTable> point(table->GetTable(position));
+    if (!point) {
+      if (std::string(position) == "start_pos") return position;
+      continue;  // no end: the emitter stands at its start
+    }
+    for (const char* coordinate : {"x", "y"}) {
+      if (!isNumber(point.get(), coordinate)) return std::string(position) + "." + coordinate;
+    }
+  }
+  for (const char* key : {"duration", "stayDuration"}) {
+    if (!isNumber(table, key)) return key;
+  }
+  return "";
+}
+
 ParticlesEffect* ParticlesEffect::CreateFromTable(const TLuaTable* table, TClock* clock) {
+  const std::string missing = MissingTableKey(table);
+  if (missing == "start_pos") FatalError("Required subtable '%s' not found", "start_pos");
+  FatalIf(!missing.empty(), "Particle effect table has no '%s'", missing.c_str());
   const str script = table->GetString("script", "");
   const uint32_t duration = TableMilliseconds(table->GetNumber("duration", -1));
   const uint32_t stay = TableMilliseconds(table->GetNumber("stayDuration", -1));
 
   std::unique_ptr<TLuaTable> startTable(table->GetTable("start_pos"));
-  if (!startTable) FatalError("Required subtable '%s' not found", "start_pos");
   const TVec3 start = TablePoint(startTable.get());
   std::unique_ptr<TLuaTable> endTable(table->GetTable("end_pos"));
   const TVec3 end = endTable ? TablePoint(endTable.get()) : start;

@@ -97,8 +97,6 @@ class ParticlesEffect : public Effect {
   // Particle steps: a frame's clock time, or this when it lies outside the window.
   static constexpr uint32_t kMinStepMs = 2;
   static constexpr uint32_t kMaxStepMs = 20;
-  // What CreateFromTable reads for a missing coordinate.
-  static constexpr float kMissingCoordinate = -6987546.0f;
   // The count CreateFromTable hands to the script.
   static constexpr int kTableParticleCount = 25;
 
@@ -117,8 +115,14 @@ class ParticlesEffect : public Effect {
   // The effect a key's `particle_effect` table describes (keys in docs/content.md,
   // "Particle effects of animation keys"): the path form, not blocking, silent, white,
   // scale 1, 25 particles, kept alive; the caller owns it. A table without `start_pos`
-  // stops the program: "Required subtable 'start_pos' not found".
+  // stops the program: "Required subtable 'start_pos' not found"; one without another
+  // required key (MissingTableKey) with "Particle effect table has no '<key>'".
   static ParticlesEffect* CreateFromTable(const TLuaTable* table, TClock* clock);
+  // The first key a `particle_effect` table lacks of those it must have, or "": the
+  // `start_pos` subtable, its `x` and `y` (and those of `end_pos` when it is there),
+  // `duration` and `stayDuration`, each a number. Without them the effect would run for
+  // ever, or emit from a made-up place far off the screen, each time its key fires.
+  static std::string MissingTableKey(const TLuaTable* table);
   // The statement that hands a script its count: "particles = 25;".
   static std::string CountStatement(int32_t particleCount);
 

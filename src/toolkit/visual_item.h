@@ -34,6 +34,8 @@ class VisualItem {
     kDrawDisabled = 1,
     kDrawInvisible = 2,
   };
+  // Item tables give indices below this: a set keeps a slot per index up to its highest.
+  static constexpr int kIndexLimit = 10000;
   // Particle systems of items are run ahead by this much before their first frame.
   static constexpr int kParticleWarmUpSteps = 200;
   static constexpr int kParticleWarmUpStepMs = 10;

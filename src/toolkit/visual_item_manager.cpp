@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "fw/script.h"
 #include "fw/time.h"
@@ -190,8 +194,11 @@ void VisualItemManager::LoadReference(const ItemReference& reference,
   FatalIf(!library, "Item reference '%s' needs the global items, but none are loaded",
           reference.reference.c_str());
   const std::string& libraryDirectory = GlobalItemsDirectory();
+  const std::string referring = mLoadingTable;
+  mLoadingTable = "global items";
   if (reference.mask.empty()) {
     LoadItems(library, libraryDirectory, layers, startDisabled, &reference);
+    mLoadingTable = referring;
     return;
   }
   // A masked copy: the library's images with the referring table's mask.
@@ -204,6 +211,11 @@ void VisualItemManager::LoadReference(const ItemReference& reference,
             "Too many references. with mask only one reference is allowed!");
     AddItem(entry.get(), libraryDirectory, layers, startDisabled, &reference, &directory);
   }
+  mLoadingTable = referring;
+}
+
+std::string VisualItemManager::TableLabel() const {
+  return mLoadingTable.empty() ? "Item table" : "Item table '" + mLoadingTable + "'";
 }
 
 void VisualItemManager::LoadFiltered(const TLuaTable* table, const std::string& directory,
@@ -212,10 +224,14 @@ void VisualItemManager::LoadFiltered(const TLuaTable* table, const std::string& 
   if (!table) return;
   const int count = table->GetSize();
   int accepted = 0;
+  // Which entry of this table put an item into each slot of a set: a second one would
+  // leave the first drawn and hit but in no set.
+  std::map<std::pair<std::string, unsigned>, int> slots;
   for (int i = 1; i <= count; ++i) {
     std::unique_ptr<TLuaTable> entry(table->GetTable(i));
     FatalIf(!entry, "Malformed entry within item table");
     if (filter.accepts && !filter.accepts(entry.get())) continue;
+    const size_t before = mItems.size();
     ItemReference nested;
     if (VisualItem::ReadReference(entry.get(), &nested)) {
       // Expanding a reference walks the library; a reference met there would be expanded
@@ -225,7 +241,27 @@ void VisualItemManager::LoadFiltered(const TLuaTable* table, const std::string& 
               nested.reference.c_str());
       LoadReference(nested, directory, layers, startDisabled);
     } else {
+      // A slot per index up to the index: content arithmetic gone wrong must not ask for
+      // billions of them.
+      const double index = entry->GetNumber("index", -1);
+      if (!(index < VisualItem::kIndexLimit)) {
+        FatalError("%s: entry %d ('%s') has index %.0f, more than %d", TableLabel().c_str(), i,
+                   entry->GetString("name", "").c_str(), index, VisualItem::kIndexLimit - 1);
+      }
       AddItem(entry.get(), directory, layers, startDisabled, reference);
+    }
+    // The items this entry added are the last ones of the list.
+    auto added = mItems.end();
+    std::advance(added, -static_cast<std::ptrdiff_t>(mItems.size() - before));
+    for (; added != mItems.end(); ++added) {
+      const VisualItem* item = *added;
+      if (item->GetName().empty()) continue;
+      const unsigned slot = item->GetIndex() < 0 ? 0u : unsigned(item->GetIndex());
+      const auto claim = slots.emplace(std::make_pair(item->GetName(), slot), i);
+      if (!claim.second) {
+        FatalError("%s: entries %d and %d are both item %u of '%s'", TableLabel().c_str(),
+                   claim.first->second, i, slot, item->GetName().c_str());
+      }
     }
     if (filter.stopAfter > 0 && ++accepted >= filter.stopAfter) break;
   }
@@ -294,7 +330,9 @@ void VisualItemManager::LoadItemsFromStyle(const TWindowStyle* style, const char
                                            const std::string& directory, int layers,
                                            bool startDisabled) {
   std::unique_ptr<TLuaTable> table(style ? style->GetTable(tableName) : nullptr);
+  mLoadingTable = tableName;
   if (table) LoadItems(table.get(), directory, layers, startDisabled, nullptr);
+  mLoadingTable.clear();
 }
 
 void VisualItemManager::LoadNamedItemsFromStyle(const TWindowStyle* style,
@@ -302,7 +340,9 @@ void VisualItemManager::LoadNamedItemsFromStyle(const TWindowStyle* style,
                                                 const std::string& directory, int layers,
                                                 bool startDisabled, const NameSet& names) {
   std::unique_ptr<TLuaTable> table(style ? style->GetTable(tableName) : nullptr);
+  mLoadingTable = tableName;
   if (table) LoadItemsNamed(table.get(), directory, layers, startDisabled, nullptr, names);
+  mLoadingTable.clear();
 }
 
 void VisualItemManager::LoadItemsByNamesFromStyle(const TWindowStyle* style,
@@ -312,8 +352,10 @@ void VisualItemManager::LoadItemsByNamesFromStyle(const TWindowStyle* style,
                                                   const std::string& name2,
                                                   const std::string& name3) {
   std::unique_ptr<TLuaTable> table(style ? style->GetTable(tableName) : nullptr);
+  mLoadingTable = tableName;
   if (table)
     LoadItemsByNames(table.get(), directory, layers, startDisabled, nullptr, name1, name2, name3);
+  mLoadingTable.clear();
 }
 
 // ---- frame -----------------------------------------------------------------------------------

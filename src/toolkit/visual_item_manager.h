@@ -157,11 +157,15 @@ class VisualItemManager {
                      bool startDisabled);
   // Puts a named item into its set, made and registered when missing.
   VisualItemSet* Enroll(VisualItem* item);
+  // "Item table '<name>'" for the table being loaded, as messages name it.
+  std::string TableLabel() const;
 
   ItemList mItems;
   SetMap mSets;
   TClock* mClock = nullptr;
   uint32_t mLastTime = 0;
+  // The style table (or "global items") being loaded, for messages; empty otherwise.
+  std::string mLoadingTable;
 };
 
 }  // namespace morvanto

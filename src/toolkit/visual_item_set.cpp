@@ -260,7 +260,9 @@ void VisualItemSet::FinishAllAnimations() {
   for (const AnimationPtr& a : AllAnimations()) {
     if (boost::shared_ptr<Sequencer> s = a->GetSequencer()) {
       s->Finish();
-      s->Pause();
+      // A sequencer that follows a parent or a sound cannot pause (and has no end to jump
+      // to): it goes on with what it follows.
+      if (s->HasOwnTime()) s->Pause();
     }
   }
 }

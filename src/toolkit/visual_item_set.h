@@ -138,7 +138,8 @@ class VisualItemSet {
   // The sequencer of the first animation present in the order frame, extended, position,
   // rotation, transparency, texture, tint; null when there is none.
   boost::shared_ptr<Sequencer> GetAnySequencer() const;
-  // Every attached animation's sequencer jumps to its end and pauses.
+  // Every attached animation's sequencer jumps to its end and pauses; one that follows a
+  // parent sequencer or a sound goes on with it.
   void FinishAllAnimations();
   // Every attached animation's sequencer restarts.
   void RestartAllAnimations();

@@ -199,6 +199,25 @@ TEST_F(SceneHudMissionTest, PickupFlightsRunOnTheScenesEffectList) {
   EXPECT_EQ(effects->size(), before + 4);
 }
 
+TEST_F(SceneHudMissionTest, ASecondVisitOfTheSceneAfterAFlightLoadsItsNamedAnimationsAgain) {
+  // A flight's copy of the reeds shares their frame animation; left alive, it kept the
+  // animation's name taken, and the second load stopped with "reeds_sway".
+  const std::string animations =
+      ", scene_items_animations = { { name = 'reeds', type = 'animation', animation_name = "
+      "'reeds_sway', animation_duration = 1000, { time = 0 } } }";
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    auto* screen = static_cast<MissionProbe*>(OpenSceneOfType("MissionProbe", animations));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->GetSceneManager()->GetSet("reeds")->GetAnimation());
+    ASSERT_NE(screen->PlayPickupFlight(screen->GetSceneManager()->GetSet("reeds"), 600, 731, "Reeds"),
+              nullptr);
+    EXPECT_EQ(VisualItemSet::GetClones().size(), 1u);
+    wm_->DestroyAll();
+    EXPECT_TRUE(VisualItemSet::GetClones().empty()) << "the scene ends its copies";
+  }
+}
+
 TEST_F(SceneHudMissionTest, AFlightBeforeTheSceneIsLoadedDoesNothing) {
   GameScreen screen;
   EXPECT_EQ(screen.PlayPickupFlight(nullptr, 1, 1, ""), nullptr);

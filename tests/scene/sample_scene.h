@@ -20,6 +20,10 @@ constexpr int kLoadingBarW = 16, kLoadingBarH = 16;
 
 inline void WriteSampleScene(const std::string& dir) {
   using testsupport::WriteSolidPng;
+  // Every logical font the scene names (the tip bubble's, the HUD's) is one family.
+  testsupport::WriteFile(dir + "/fonts/scripts/font.lua",
+                         "function GetFontFamily(name) return 'DejaVu Sans' end\n"
+                         "function GetFontSize(name) return 18 end\n");
   WriteSolidPng(dir + "/images/loading_screen.png", kLoadingScreenColour, kLoadingScreenW,
                 kLoadingScreenH);
   WriteSolidPng(dir + "/images/loading_progress.png", kLoadingBarColour, kLoadingBarW,

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "fw/debug.h"
 #include "fw/platform.h"
+#include "fw/window.h"
 #include "shell/frame_rate_monitor.h"
 #include "shell/game_state.h"
 #include "shell/main.h"
@@ -92,6 +94,30 @@ TEST_F(MainTest, AStandardExceptionIsLoggedAndEndsWithStatusOneSkippingTheRest) 
         std::_Exit(status);
       },
       ::testing::ExitedWithCode(1), "the cached table is broken");
+}
+
+// A window whose loading runs out of memory, as an item table asking for billions of
+// slots did.
+class HungryWindow : public TWindow {
+  FW_DECLARE_WINDOW(HungryWindow)
+ public:
+  void Init(TWindowStyle&) override { throw std::bad_alloc(); }
+};
+FW_DEFINE_WINDOW(HungryWindow, TWindow)
+
+TEST_F(MainTest, AnExceptionFromAWindowAScriptOpensIsLoggedBeforeTheExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testsupport::WriteFile(dir_ + "/scripts/hungry.lua", "return { type = 'DummyScreen', name = 'h' }");
+  testsupport::WriteFile(dir_ + "/scripts/mainloop.lua", "DoModal('scripts/hungry.lua')\n");
+  EXPECT_EXIT(
+      {
+        // A type of the build's list that no subsystem provides yet.
+        morvanto::ProvideWindowType("DummyScreen", &HungryWindow::Factory);
+        const int status = TPlatform::Exec(options_, &Main);
+        fw::FlushLog();
+        std::_Exit(status);
+      },
+      ::testing::ExitedWithCode(1), "Unexpected error: std::bad_alloc");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "fw/platform.h"
 #include "fw/windowmanager.h"
@@ -58,11 +60,45 @@ TEST_F(FontManagerTest, TheTextReadersTakeTheirDefaultFontFromIt) {
   EXPECT_EQ(QueryFontSize("hud"), 17);
 }
 
-TEST_F(FontManagerTest, AMissingScriptAnswersEmptyAndZero) {
-  testsupport::WriteFile(dir_ + "/fonts/scripts/font.lua", "this is not lua");
-  FontManager* fonts = FontManager::GetInstance();
-  EXPECT_EQ(fonts->GetFontFamily("default"), "");
-  EXPECT_EQ(fonts->GetFontSize("default"), 0);
+TEST_F(FontManagerTest, AFontTheScriptCannotAnswerStopsTheProgramNamingIt) {
+  // An answer of "" or 0 would make a text a one-pixel line without a word.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* script;
+    bool size;  // asks the size, else the family
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"this is not lua", false,
+       "Font 'hud' can not be looked up: fonts/scripts/font.lua has no function GetFontFamily"},
+      {"function GetFontFamily(n) return 'DejaVu Sans' end", true,
+       "Font 'hud' can not be looked up: fonts/scripts/font.lua has no function GetFontSize"},
+      {"function GetFontFamily(n) if n == 'default' then return 'DejaVu Sans' end end", false,
+       "Font 'hud' is unknown: GetFontFamily of fonts/scripts/font.lua gives no family"},
+      {"function GetFontFamily(n) return '' end", false,
+       "Font 'hud' is unknown: GetFontFamily of fonts/scripts/font.lua gives no family"},
+      {"function GetFontFamily(n) return 12 end", false,
+       "Font 'hud' is unknown: GetFontFamily of fonts/scripts/font.lua gives no family"},
+      {"function GetFontFamily(n) error('no such font') end", false,
+       "Font 'hud' can not be looked up: GetFontFamily of fonts/scripts/font.lua failed"},
+      {"function GetFontSize(n) end", true,
+       "Font 'hud' is unknown: GetFontSize of fonts/scripts/font.lua gives no size"},
+      {"function GetFontSize(n) return 0.5 end", true,
+       "Font 'hud' is unknown: GetFontSize of fonts/scripts/font.lua gives no size"},
+      {"function GetFontSize(n) return '20' end", true,
+       "Font 'hud' is unknown: GetFontSize of fonts/scripts/font.lua gives no size"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    testsupport::WriteFile(dir_ + "/fonts/scripts/font.lua", c.script);
+    FontManager::Destroy();
+    FontManager* fonts = FontManager::GetInstance();
+    if (c.size) {
+      EXPECT_DEATH(fonts->GetFontSize("hud"), c.message);
+    } else {
+      EXPECT_DEATH(fonts->GetFontFamily("hud"), c.message);
+    }
+  }
 }
 
 }  // namespace

@@ -382,19 +382,69 @@ TEST_F(ItemManagerTest, HitTestsFindTheTopmostItemAndShieldBelowPrSets) {
   EXPECT_EQ(nullptr, m.FindSetAt(TPoint(500, 500), 0));
 }
 
-TEST_F(ItemManagerTest, AnItemDisplacedFromItsSlotStaysDrawnButBelongsToNoSet) {
+TEST_F(ItemManagerTest, TwoEntriesOfOneTableForOneSlotStopTheProgramNamingBoth) {
+  // The first would stay drawn and hit, but belong to no set.
+  Solid("global/cat.png", 10, 10, Argb(255, 255, 255, 255));
+  std::unique_ptr<TLuaTable> library = Table(
+      "{ " + Entry("hall_cat", 0, 1, 1, "cat.png") + ", " + Entry("roof_cat", 0, 1, 1, "cat.png") +
+      ", " + Entry("roof_dog", 0, 1, 1, "cat.png") + " }");
+  struct Case {
+    std::string table;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"{ " + Entry("zoo_cat", 0, 100, 100, "red.png") + ", " + Entry("zoo_dog", 0, 0, 0) + ", " +
+           Entry("zoo_cat", 0, 300, 100, "blue.png") + " }",
+       "Item table 'scene_items': entries 1 and 3 are both item 0 of 'zoo_cat'"},
+      {"{ " + Entry("zoo_cat", 2, 0, 0) + ", " + Entry("zoo_cat", 2, 0, 0) + " }",
+       "Item table 'scene_items': entries 1 and 2 are both item 2 of 'zoo_cat'"},
+      // No index (or a negative one) is slot 0.
+      {"{ " + Entry("zoo_cat", -1, 0, 0) + ", " + Entry("zoo_cat", 0, 0, 0) + " }",
+       "Item table 'scene_items': entries 1 and 2 are both item 0 of 'zoo_cat'"},
+      {"{ " + Entry("zoo_cat", 0, 0, 0) + ", { reference = 'dog', name = 'zoo_cat' } }",
+       "Item table 'scene_items': entries 1 and 2 are both item 0 of 'zoo_cat'"},
+      {"{ { reference = 'cat', name = 'zoo_cat' } }",
+       "Item table 'global items': entries 1 and 2 are both item 0 of 'zoo_cat'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    VisualItemManager::SetGlobalItems(library.get(), "global/");
+    TWindowStyle style(Table("{ scene_items = " + c.table + " }").release());
+    VisualItemManager m;
+    EXPECT_DEATH(m.LoadItemsFromStyle(&style, "scene_items", "", -1, false), LogLine(c.message));
+  }
+  // The same slot from two tables: the later one takes it, as a later table draws over.
   VisualItemManager m;
-  std::unique_ptr<TLuaTable> t =
-      Table("{ " + Entry("zoo_cat", 0, 100, 100, "red.png") + ", " + Entry("zoo_cat", 0, 300, 100, "blue.png") + " }");
+  std::unique_ptr<TLuaTable> first = Table("{ " + Entry("zoo_cat", 0, 100, 100, "red.png") + " }");
+  std::unique_ptr<TLuaTable> second = Table("{ " + Entry("zoo_cat", 0, 300, 100, "blue.png") + " }");
+  m.LoadItems(first.get(), "", -1, false);
+  m.LoadItems(second.get(), "", -1, false);
+  EXPECT_EQ(m.GetItems().back(), m.GetSet("zoo_cat")->GetItem(0));
+}
+
+TEST_F(ItemManagerTest, IndicesBeyondTheLimitStopTheProgramNamingTableAndEntry) {
+  // An index of 3e9 asked for two billion slots (16 GiB).
+  struct Case {
+    const char* index;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"3e9", "Item table: entry 2 ('zoo_cat') has index 3000000000, more than 9999"},
+      {"10000", "Item table: entry 2 ('zoo_cat') has index 10000, more than 9999"},
+      {"1/0", "Item table: entry 2 ('zoo_cat') has index inf, more than 9999"},
+      {"0/0", "Item table: entry 2 ('zoo_cat') has index -nan, more than 9999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    VisualItemManager m;
+    std::unique_ptr<TLuaTable> t = Table("{ " + Entry("zoo_dog", 0, 0, 0) +
+                                         ", { name = 'zoo_cat', index = " + c.index + " } }");
+    EXPECT_DEATH(m.LoadItems(t.get(), "", -1, false), LogLine(c.message));
+  }
+  VisualItemManager m;
+  std::unique_ptr<TLuaTable> t = Table("{ { name = 'zoo_cat', index = 9999 } }");
   m.LoadItems(t.get(), "", -1, false);
-  EXPECT_EQ(2u, m.GetItems().size());
-  VisualItem* ghost = m.GetItems().front();
-  EXPECT_FALSE(m.GetSet("zoo_cat")->Contains(ghost));
-  EXPECT_EQ(ghost, m.FindItemAt(TPoint(110, 110), 0));
-  EXPECT_EQ(nullptr, m.FindSetAt(TPoint(110, 110), 0));
-  const std::vector<uint32_t> px = Frame([&] { m.Draw(1); });
-  EXPECT_RGB_NEAR(At(px, 110, 110), 255, 0, 0, 2);
-  EXPECT_RGB_NEAR(At(px, 310, 110), 0, 0, 255, 2);
+  EXPECT_EQ(10000u, m.GetSet("zoo_cat")->GetItemCount());
 }
 
 // ---- frame -------------------------------------------------------------------------------------

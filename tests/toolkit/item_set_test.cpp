@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/make_shared.hpp>
+
 #include "fw/time.h"
 #include "item_test_util.h"
 #include "toolkit/keyed_animation.h"
@@ -498,6 +500,40 @@ TEST_F(ItemSetTest, SequencerHelpersFindFinishAndRestartTheAnimations) {
   set->RestartAllAnimations();
   EXPECT_FALSE(helper->GetSequencer()->IsFinished());
   EXPECT_EQ(0.0f, helper->GetSequencer()->GetProgress());
+}
+
+TEST_F(ItemSetTest, FinishingLeavesSequencersThatFollowAParentOrASoundRunning) {
+  // Pausing them stops the program ("Unsupported operation"): a found item animated by a
+  // parent sequencer or an ambient sound would have ended the game.
+  struct Sound : morvanto::TriggeredSound {
+    uint32_t GetTimeSinceTrigger() const override { return since; }
+    uint32_t since = 250;
+  } sound;
+  VisualItemSet* set = Filled(2);
+  AnimationPtr own = Ramp(TVec3(0, 0, 0), TVec3(10, 0, 0), 1000, true);
+  set->AddPositionAnimation(own);
+  auto master = Timer(1000);
+  std::vector<KeyedAnimation::KeyDescriptor> keys(2);
+  keys[1].time = 1000, keys[1].x = 1;
+  AnimationPtr follower = CreateAnimationFromDescriptors(
+      keys, boost::make_shared<morvanto::DependentSequencer>(master, 0.0f, 1.0f, 1.0f, true));
+  set->AddTransparencyAnimation(follower);
+  AnimationPtr sounded = CreateAnimationFromDescriptors(
+      keys, boost::make_shared<morvanto::SoundSequencer>(&sound, 1000));
+  set->AddScaleAnimation(sounded);
+  Advance(400);
+  set->Update();
+
+  set->FinishAllAnimations();
+  EXPECT_TRUE(own->GetSequencer()->IsFinished());
+  EXPECT_TRUE(own->GetSequencer()->IsPaused());
+  Advance(100);
+  sound.since = 500;
+  set->Update();
+  EXPECT_FLOAT_EQ(0.5f, follower->GetSequencer()->GetProgress()) << "it follows its master";
+  EXPECT_FLOAT_EQ(0.5f, sounded->GetSequencer()->GetProgress()) << "and the sound";
+  set->RestartAllAnimations();
+  EXPECT_FALSE(own->GetSequencer()->IsFinished());
 }
 
 TEST_F(ItemSetTest, FadeAllSetsHoldsThenFadesEverySet) {

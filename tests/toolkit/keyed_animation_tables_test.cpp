@@ -134,9 +134,19 @@ TEST_F(KeyedTableTest, EveryContentErrorStopsWithItsExactMessage) {
       {"seek with an empty key and a negative progress",
        "{ { action_seek = { { animation_name = 'door', key = '', progress = -0.5 } } } }",
        "Please specify seek position. Use \"progress\" or \"key\"", false},
-      {"particle effect read by the particle effects themselves",
-       "{ { particle_effect = { script = 'particleeffects/sparkle.lua' } } }",
-       "Required subtable 'start_pos' not found", false},
+      {"particle effect without its times",
+       "{ { time = 0 }, { time = 5, particle_effect = { script = 'particleeffects/sparkle.lua',"
+       " start_pos = { x = 1, y = 2 } } } }",
+       "Particle effect of animation key 1 has no 'duration'", false},
+      {"particle effect without its stay",
+       "{ { particle_effect = { duration = 1, start_pos = { x = 1, y = 2 } } } }",
+       "Particle effect of animation key 0 has no 'stayDuration'", false},
+      {"particle effect without its start",
+       "{ { particle_effect = { duration = 1, stayDuration = 1 } } }",
+       "Particle effect of animation key 0 has no 'start_pos'", false},
+      {"particle effect without a coordinate",
+       "{ { particle_effect = { duration = 1, stayDuration = 1, start_pos = { x = 1 } } } }",
+       "Particle effect of animation key 0 has no 'start_pos.y'", false},
       {"run without frame_start", "{ { frame_end = 3 } }",
        "Animation frame_start must be presented and can not have negative value 4294967295", true},
       {"negative frame_start", "{ { frame_start = -2 } }",
@@ -312,7 +322,8 @@ TEST_F(KeyedTableTest, AKeysParticleEffectIsMadeOnTheParticleClockAndKeptAlive) 
   gParticleLog = &log;
   SetKeyParticleEffectFactory(&MakeStubParticles);
   TClock particleClock;
-  auto t = Table("{ { time = 0 }, { time = 10, particle_effect = { script = 'sparkle.lua' } } }");
+  auto t = Table("{ { time = 0 }, { time = 10, particle_effect = { script = 'sparkle.lua',"
+                 "  duration = 10, stayDuration = 10, start_pos = { x = 0, y = 0 } } } }");
   auto a = CreateAnimationFromTable(t.get(), Paused(10), nullptr, &particleClock);
   ASSERT_EQ(log.scripts, (std::vector<std::string>{"sparkle.lua"}));
   EXPECT_EQ(log.clocks[0], &particleClock);

@@ -312,7 +312,6 @@ TEST_F(ParticlesEffectTest, TablesGivePathEffectsThatAnAnimationKeyKeeps) {
     TVec2 start, end;
     uint32_t duration, stay;
   };
-  const float m = ParticlesEffect::kMissingCoordinate;
   const std::vector<Case> cases = {
       {"{ script = 'particleeffects/burst.lua', duration = 500.9, stayDuration = 250,"
        " start_pos = { x = 10, y = 20 }, end_pos = { x = 110, y = 220 } }",
@@ -320,8 +319,8 @@ TEST_F(ParticlesEffectTest, TablesGivePathEffectsThatAnAnimationKeyKeeps) {
       {"{ script = 'particleeffects/burst.lua', duration = 300, stayDuration = 0,"
        " start_pos = { x = 10, y = 20 } }",
        TVec2(10, 20), TVec2(10, 20), 300, 0},
-      {"{ start_pos = { y = 5 }, end_pos = { x = 7 } }", TVec2(m, 5), TVec2(7, m), 4294967295u,
-       4294967295u},
+      {"{ duration = -1, stayDuration = 0, start_pos = { x = 1, y = 5 }, end_pos = { x = 7, y = 0 } }",
+       TVec2(1, 5), TVec2(7, 0), 4294967295u, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
@@ -363,10 +362,35 @@ TEST_F(ParticlesEffectTest, AnEffectWithoutEndPositionStandsStillAtItsStart) {
   }
 }
 
-TEST_F(ParticlesEffectTest, ATableWithoutStartPositionStopsTheProgram) {
-  std::unique_ptr<TLuaTable> t = Table("{ script = 'particleeffects/burst.lua', end_pos = { x = 1, y = 2 } }");
-  EXPECT_DEATH(ParticlesEffect::CreateFromTable(t.get(), &clock_),
-               LogLine("Required subtable 'start_pos' not found"));
+TEST_F(ParticlesEffectTest, ATableWithoutARequiredKeyStopsTheProgram) {
+  // Without them the effect would never end, or emit far off the screen.
+  struct Case {
+    const char* table;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"{ duration = 1, stayDuration = 1, end_pos = { x = 1, y = 2 } }",
+       "Required subtable 'start_pos' not found"},
+      {"{ stayDuration = 1, start_pos = { x = 1, y = 2 } }",
+       "Particle effect table has no 'duration'"},
+      {"{ duration = 1, start_pos = { x = 1, y = 2 } }",
+       "Particle effect table has no 'stayDuration'"},
+      {"{ duration = 'long', stayDuration = 1, start_pos = { x = 1, y = 2 } }",
+       "Particle effect table has no 'duration'"},
+      {"{ duration = 1, stayDuration = 1, start_pos = { y = 2 } }",
+       "Particle effect table has no 'start_pos.x'"},
+      {"{ duration = 1, stayDuration = 1, start_pos = { x = 1 } }",
+       "Particle effect table has no 'start_pos.y'"},
+      {"{ duration = 1, stayDuration = 1, start_pos = { x = 1, y = 2 }, end_pos = { y = 3 } }",
+       "Particle effect table has no 'end_pos.x'"},
+      {"{ duration = 1, stayDuration = 1, start_pos = { x = 1, y = 2 }, end_pos = { x = 3 } }",
+       "Particle effect table has no 'end_pos.y'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    std::unique_ptr<TLuaTable> t = Table(c.table);
+    EXPECT_DEATH(ParticlesEffect::CreateFromTable(t.get(), &clock_), LogLine(c.message));
+  }
 }
 
 // ---- drawing -------------------------------------------------------------------------------------
