@@ -157,8 +157,15 @@ TModalWindow* TWindowManager::OpenModalWindow(const std::string& name) {
   return modal;
 }
 
-TModalWindow* TWindowManager::PushModal(TLuaTable* style) {
-  const bool isModal = style->GetString("type", "TModalWindow") == "TModalWindow";
+TModalWindow* TWindowManager::PushModal(TLuaTable* style, std::string* error) {
+  const std::string type = style->GetString("type", "TModalWindow");
+  const bool isModal = type == "TModalWindow";
+  if (!isModal && !FindWindowType(type)) {
+    WriteDbg("Unknown window type '%s' (window '%s')", type.c_str(),
+             style->GetString("name", "").c_str());
+    if (error) *error = "unknown window type '" + type + "'";
+    return nullptr;
+  }
   TModalWindow* modal = OpenModalWindow("");
   if (isModal) {
     StyleBuild build;
@@ -174,30 +181,28 @@ TModalWindow* TWindowManager::PushModal(TLuaTable* style) {
     // A screen that is not a modal window itself lives in a full-screen modal window
     // named by the style's "modal_name".
     modal->SetName(style->GetString("modal_name", ""));
-    if (!CreateWindowFromStyle(style, modal)) {
-      PopModal(modal);
-      return nullptr;
-    }
+    CreateWindowFromStyle(style, modal);
   }
   mDirty = true;
   return modal;
 }
 
 TLuaTable* TWindowManager::RunStyleScript(const std::string& path, const std::string* text1,
-                                          const std::string* text2) {
+                                          const std::string* text2, std::string* error) {
   lua_State* L = mScript->GetState();
   const int top = lua_gettop(L);
-  std::string error;
-  if (!TScript::LoadContentFile(L, path, &error)) {
-    WriteDbg("Window script '%s' could not be loaded: %s", path.c_str(), error.c_str());
-    return nullptr;
-  }
+  if (!TScript::LoadContentFile(L, path, error)) return nullptr;
   int nargs = 0;
   for (const std::string* t : {text1, text2})
     if (t) lua_pushstring(L, t->c_str()), ++nargs;
   TLuaTable* style = nullptr;
-  if (mScript->RunFunction(nargs, 1) && lua_istable(L, -1)) style = new TLuaTable(L, -1);
-  else WriteDbg("Window script '%s' did not return a window style", path.c_str());
+  if (!mScript->RunFunction(nargs, 1)) {
+    *error = mScript->GetLastError();
+  } else if (lua_istable(L, -1)) {
+    style = new TLuaTable(L, -1);
+  } else {
+    *error = std::string("it returned ") + luaL_typename(L, -1) + ", not a window style";
+  }
   lua_settop(L, top);
   return style;
 }
@@ -217,17 +222,27 @@ class StyleSource {
 };
 }  // namespace
 
-TModalWindow* TWindowManager::PushModalScript(const std::string& path) {
-  std::unique_ptr<TLuaTable> style(RunStyleScript(path, nullptr, nullptr));
-  if (!style) return nullptr;
+TModalWindow* TWindowManager::PushModalScript(const std::string& path, std::string* error) {
+  std::string why;
+  std::unique_ptr<TLuaTable> style(RunStyleScript(path, nullptr, nullptr, &why));
+  if (!style) {
+    // A caller that asks for the reason reports it itself.
+    if (error) *error = why;
+    else WriteDbg("Window script '%s' cannot be opened: %s", path.c_str(), why.c_str());
+    return nullptr;
+  }
   StyleSource source(&mStyleSource, path);
-  return PushModal(style.get());
+  return PushModal(style.get(), error);
 }
 
 TDialog* TWindowManager::DisplayDialog(const std::string& script, const std::string& text1,
                                        const std::string& text2, const std::string& name) {
-  std::unique_ptr<TLuaTable> loaded(RunStyleScript(script, &text1, &text2));
-  if (!loaded) return nullptr;
+  std::string error;
+  std::unique_ptr<TLuaTable> loaded(RunStyleScript(script, &text1, &text2, &error));
+  if (!loaded) {
+    WriteDbg("Dialog script '%s' cannot be opened: %s", script.c_str(), error.c_str());
+    return nullptr;
+  }
   TLuaTable& style = *loaded;
 
   TModalWindow* modal = OpenModalWindow(name);
@@ -511,23 +526,36 @@ namespace {
 
 TWindowManager* WM(lua_State*) { return TWindowManager::GetInstance(); }
 
-// Opens a modal window from a style table or the path of a script returning one.
-TModalWindow* OpenFromArg(lua_State* L) {
+// Opens a screen: a modal window from a style table or the path of a script returning
+// one. A screen that cannot be opened stops the program with its reason: the script that
+// asked for it has nothing to show and would only ask again.
+TModalWindow* OpenFromArg(lua_State* L, const char* function) {
   TWindowManager* wm = WM(L);
+  std::string error;
+  std::string screen;
+  TModalWindow* modal = nullptr;
   if (lua_istable(L, 1)) {
     TLuaTable style(L, 1);
-    return wm->PushModal(&style);
+    screen = style.GetString("name", "");
+    if (screen.empty()) screen = style.GetString("modal_name", "(unnamed)");
+    modal = wm->PushModal(&style, &error);
+  } else if (lua_type(L, 1) == LUA_TSTRING) {
+    screen = lua_tostring(L, 1);
+    WriteDbg("%s: opening '%s'", function, screen.c_str());
+    modal = wm->PushModalScript(screen, &error);
+  } else {
+    fw::FatalContentError("%s needs a window style or the path of a screen script, not %s",
+                          function, luaL_typename(L, 1));
   }
-  if (lua_isstring(L, 1)) return wm->PushModalScript(lua_tostring(L, 1));
-  WriteDbg("Expected a window style table or a script path");
-  return nullptr;
+  if (!modal)
+    fw::FatalContentError("Screen '%s' cannot be opened: %s", screen.c_str(), error.c_str());
+  return modal;
 }
 
 // DoModal(style | path): opens the window and, in a coroutine, waits until it is closed.
 int LuaDoModal(lua_State* L) {
-  TModalWindow* m = OpenFromArg(L);
+  TModalWindow* m = OpenFromArg(L, "DoModal");
   lua_State* running = TScript::RunningThread(L);
-  if (!m) { lua_pushboolean(L, 0); return 1; }
   if (running == L) {
     WM(L)->WaitForWindow(L, m);
     return lua_yield(L, 0);
@@ -539,7 +567,7 @@ int LuaDoModal(lua_State* L) {
 
 // OpenModal(style | path): opens the window and goes on.
 int LuaOpenModal(lua_State* L) {
-  lua_pushboolean(L, OpenFromArg(L) != nullptr);
+  lua_pushboolean(L, OpenFromArg(L, "OpenModal") != nullptr);
   return 1;
 }
 

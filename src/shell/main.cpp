@@ -11,6 +11,7 @@
 #include "fw/texture.h"
 #include "fw/windowmanager.h"
 #include "shell/event_loop.h"
+#include "shell/fatal.h"
 #include "shell/frame_rate_monitor.h"
 #include "shell/game_state.h"
 #include "shell/helpers.h"
@@ -27,6 +28,27 @@ std::vector<boost::shared_ptr<TTexture>>* gPreloadedTextures = nullptr;
 
 // Each start-up step is named in the debug log before it runs.
 void Step(const char* name) { WriteDbg("Starting %s", name); }
+
+const char* const kMainLoopScript = "scripts/mainloop.lua";
+
+// The main-loop script opens every screen; one that cannot run leaves nothing to play, so
+// it stops the program with its reason. One that ends (at once or after its screens) keeps
+// the event loop running as ever, with a line saying that no screen follows.
+void RunMainLoopScript(TScript* script) {
+  const bool started = script->RunScript(kMainLoopScript, [](bool ok, const std::string& error) {
+    if (!ok) FatalError("The main-loop script '%s' stopped: %s", kMainLoopScript, error.c_str());
+    TWindowManager* wm = TWindowManager::GetInstance();
+    if (!wm || wm->GetModalStack().empty())
+      WriteDbg("The main-loop script '%s' ended without opening a screen: nothing will be shown",
+               kMainLoopScript);
+    else
+      WriteDbg("The main-loop script '%s' ended: no further screen will open", kMainLoopScript);
+  });
+  // Not started at all: the file is missing or does not compile.
+  if (!started)
+    FatalError("The main-loop script '%s' cannot be run: %s", kMainLoopScript,
+               script->GetLastError().c_str());
+}
 
 void StartUp(TPlatform* platform) {
   Step("renderer options");
@@ -60,7 +82,7 @@ void StartUp(TPlatform* platform) {
   TScript* script = TWindowManager::GetInstance()->GetScript();
   RegisterStartupFunctions(script);
   Step("main loop script");
-  script->RunScript("scripts/mainloop.lua");
+  RunMainLoopScript(script);
 }
 
 void ShutDown() {

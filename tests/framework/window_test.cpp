@@ -322,6 +322,43 @@ TEST_F(WindowTest, UnknownWindowTypesAreReported) {
   EXPECT_TRUE(Names().empty());
 }
 
+// ---- screens that cannot be opened -------------------------------------------------------
+
+TEST_F(WindowTest, AScreenThatCannotBeOpenedStopsTheProgramWithItsReason) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::pair<const char*, const char*> scripts[] = {
+      {"empty.lua", ""},
+      {"syntax.lua", "return { name = 'x'"},
+      {"runtime.lua", "error('broken on purpose')"},
+      {"number.lua", "return 42"},
+      {"text.lua", "return 'a style'"},
+      {"unknown.lua", "return { type = 'NoSuchType', name = 'odd' }"},
+  };
+  for (const auto& f : scripts) testsupport::WriteFile(dir_ + "/" + f.first, f.second);
+  struct Case {
+    const char* call;
+    const char* message;
+  } cases[] = {
+      {"DoModal('missing.lua')", "Screen 'missing.lua' cannot be opened: cannot open missing.lua"},
+      {"DoModal('empty.lua')", "Screen 'empty.lua' cannot be opened: it returned nil, not a window style"},
+      {"DoModal('syntax.lua')", "Screen 'syntax.lua' cannot be opened: syntax error: syntax.lua:1: "},
+      {"DoModal('runtime.lua')", "Screen 'runtime.lua' cannot be opened: runtime.lua:1: broken on purpose"},
+      {"DoModal('number.lua')", "Screen 'number.lua' cannot be opened: it returned number, not a window style"},
+      {"DoModal('text.lua')", "Screen 'text.lua' cannot be opened: it returned string, not a window style"},
+      {"DoModal('unknown.lua')", "Screen 'unknown.lua' cannot be opened: unknown window type 'NoSuchType'"},
+      {"DoModal{ type = 'NoSuchType', name = 'inline' }",
+       "Screen 'inline' cannot be opened: unknown window type 'NoSuchType'"},
+      {"OpenModal('missing.lua')", "Screen 'missing.lua' cannot be opened: cannot open missing.lua"},
+      {"DoModal(42)", "DoModal needs a window style or the path of a screen script, not number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    testsupport::WriteFile(dir_ + "/main.lua", std::string("WriteDbg('before')\n") + c.call +
+                                                   "\nWriteDbg('never here')\n");
+    EXPECT_DEATH(wm_->GetScript()->RunScript("main.lua"), c.message);
+  }
+}
+
 // ---- styles of any shape ------------------------------------------------------------------
 
 class WindowStyleShapeTest : public WindowTest {

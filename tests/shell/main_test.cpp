@@ -2,6 +2,7 @@
 // and what a standard exception that reaches Main does.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -118,6 +119,51 @@ TEST_F(MainTest, AnExceptionFromAWindowAScriptOpensIsLoggedBeforeTheExit) {
         std::_Exit(status);
       },
       ::testing::ExitedWithCode(1), "Unexpected error: std::bad_alloc");
+}
+
+TEST_F(MainTest, AMainLoopScriptThatCannotRunStopsTheProgramWithItsReason) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* script;  // null: no main-loop script at all
+    const char* message;
+  } cases[] = {
+      {nullptr, "The main-loop script 'scripts/mainloop.lua' cannot be run: cannot open "
+                "scripts/mainloop.lua"},
+      {"while true do", "The main-loop script 'scripts/mainloop.lua' cannot be run: syntax error: "},
+      {"local screens = nil\nDoModal(screens.first)",
+       "The main-loop script 'scripts/mainloop.lua' stopped: scripts/mainloop.lua:2: attempt to "
+       "index local 'screens'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    if (c.script) testsupport::WriteFile(dir_ + "/scripts/mainloop.lua", c.script);
+    else std::remove((dir_ + "/scripts/mainloop.lua").c_str());
+    EXPECT_DEATH(TPlatform::Exec(options_, &Main), c.message);
+  }
+}
+
+TEST_F(MainTest, AMainLoopScriptThatEndsSaysSoAndTheLoopGoesOn) {
+  struct Case {
+    const char* script;
+    const char* line;
+  } cases[] = {
+      {"WriteDbg('nothing to open')",
+       "The main-loop script 'scripts/mainloop.lua' ended without opening a screen: nothing "
+       "will be shown"},
+      {"OpenModal{ type = 'TModalWindow', name = 'main_loop' }",
+       "The main-loop script 'scripts/mainloop.lua' ended: no further screen will open"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    testsupport::WriteFile(dir_ + "/scripts/mainloop.lua", c.script);
+    options_.logFile = dir_ + "/log.txt";
+    options_.frames = 30;
+    EXPECT_EQ(0, TPlatform::Exec(options_, &Main));
+    const std::string log = testsupport::ReadFile(options_.logFile);
+    EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    // The loop went on until the frame limit, as when the player has not quit yet.
+    EXPECT_LT(log.find(c.line), log.find("Stopping after 30 frames")) << log;
+  }
 }
 
 }  // namespace

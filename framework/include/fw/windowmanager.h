@@ -36,9 +36,14 @@ class TWindowManager {
                                  const char* defaultType = "TWindow");
 
   // Opens a modal window from a style (a table, or the content path of a script that
-  // returns one). The new modal window is on top. Null on error.
-  TModalWindow* PushModal(TLuaTable* style);
-  TModalWindow* PushModalScript(const std::string& path);
+  // returns one). The new modal window is on top. Null on error, with a log line and the
+  // reason in `*error` when given: the script is missing or does not compile ("cannot
+  // open ...", "syntax error: ..."), fails while running (its message), returns something
+  // other than a table ("it returned number, not a window style"), or the style's type is
+  // unknown ("unknown window type '...'"). The script functions DoModal and OpenModal stop
+  // the program with that reason instead.
+  TModalWindow* PushModal(TLuaTable* style, std::string* error = nullptr);
+  TModalWindow* PushModalScript(const std::string& path, std::string* error = nullptr);
   // Opens a dialog: runs the dialog script (given text1 and text2 as its arguments), which
   // returns the dialog's style; a modal window named `name` covering the screen is
   // pushed with the dialog frame built from that style as its child. Built at once.
@@ -88,7 +93,7 @@ class TWindowManager {
   // Runs a content script that returns a window style (given up to two texts as its
   // arguments); a new table, or null with a log line.
   TLuaTable* RunStyleScript(const std::string& path, const std::string* text1,
-                            const std::string* text2);
+                            const std::string* text2, std::string* error);
   struct StyleBuild;
   // Builds one style's window and its children under `parent`; the shape limits of
   // TWindowStyle are checked on the way (fatal content errors).
