@@ -1,11 +1,61 @@
 // OGG Vorbis decoding (libvorbisfile), whole files into memory.
 #include <vorbis/vorbisfile.h>
 
+#include <vector>
+
 #include "fw/debug.h"
 #include "sound_internal.h"
 
 namespace fw {
 namespace sound {
+
+namespace {
+
+// Vorbis orders the speakers of a stream its own way (L C R for three channels; for 5.1
+// FL C FR RL RR LFE), while SDL's conversion reads the order of WAV files (for 5.1
+// FL FR FC LFE RL RR). For each Vorbis layout of three to eight channels: the layout SDL
+// knows with the same speakers, and for each of its channels the Vorbis channel that feeds
+// it (-1: silent). Three and five channels have a centre that SDL's layouts of that size
+// lack (theirs are 2.1 and 4.1), so they become 5.1 with a silent low-frequency channel
+// (and silent surrounds for three).
+struct SpeakerMap {
+  int sdlChannels;
+  int from[8];
+};
+
+const SpeakerMap* SdlLayoutOf(int vorbisChannels) {
+  static const SpeakerMap kMaps[] = {
+      {6, {0, 2, 1, -1, -1, -1}},       // 3: L C R
+      {4, {0, 1, 2, 3}},                // 4: FL FR RL RR, as SDL's quad
+      {6, {0, 2, 1, -1, 3, 4}},         // 5: FL C FR RL RR
+      {6, {0, 2, 1, 5, 3, 4}},          // 6: FL C FR RL RR LFE
+      {7, {0, 2, 1, 6, 5, 3, 4}},       // 7: FL C FR SL SR RC LFE
+      {8, {0, 2, 1, 7, 5, 6, 3, 4}},    // 8: FL C FR SL SR RL RR LFE
+  };
+  if (vorbisChannels < 3 || vorbisChannels > 8) return nullptr;  // beyond 8: the file's own
+  return &kMaps[vorbisChannels - 3];
+}
+
+// Interleaved 16-bit frames of `channels` in Vorbis order, rewritten in SDL's order.
+void ToSdlSpeakerOrder(std::vector<uint8_t>* pcm, int* channels) {
+  const SpeakerMap* map = SdlLayoutOf(*channels);
+  if (!map) return;
+  const size_t frames = pcm->size() / (size_t(*channels) * 2);
+  std::vector<uint8_t> out(frames * size_t(map->sdlChannels) * 2, 0);
+  for (size_t f = 0; f < frames; ++f) {
+    const uint8_t* in = pcm->data() + f * size_t(*channels) * 2;
+    uint8_t* to = out.data() + f * size_t(map->sdlChannels) * 2;
+    for (int c = 0; c < map->sdlChannels; ++c) {
+      if (map->from[c] < 0) continue;
+      to[2 * c] = in[2 * map->from[c]];
+      to[2 * c + 1] = in[2 * map->from[c] + 1];
+    }
+  }
+  pcm->swap(out);
+  *channels = map->sdlChannels;
+}
+
+}  // namespace
 
 bool DecodeVorbis(const std::string& path, SampleData* out, std::string* error) {
   OggVorbis_File vf;
@@ -60,7 +110,9 @@ bool DecodeVorbis(const std::string& path, SampleData* out, std::string* error) 
     }
   }
   ov_clear(&vf);
-  return ConvertToMix(pcm.data(), pcm.size(), AUDIO_S16SYS, channels, int(rate), out, error);
+  int sdlChannels = channels;
+  ToSdlSpeakerOrder(&pcm, &sdlChannels);
+  return ConvertToMix(pcm.data(), pcm.size(), AUDIO_S16SYS, sdlChannels, int(rate), out, error);
 }
 
 }  // namespace sound

@@ -2,6 +2,8 @@
 // sounds at all.
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "sound_test_helpers.h"
 
@@ -147,6 +149,69 @@ TEST_F(SoundVorbis, MonoOggAtAnotherRateIsResampled) {
   const Capture cap = PlayAndCapture("m.ogg", 1000);
   EXPECT_NEAR(ZeroCrossings(cap, 0, 44100), 600, 4);
   EXPECT_NEAR(cap.left[12345], cap.right[12345], 1e-6f);  // mono on both sides
+}
+
+TEST_F(SoundVorbis, SurroundOggSoundsEachSpeakerWhereAWavOfTheSameLayoutDoes) {
+  // Vorbis orders speakers its own way (5.1: FL C FR RL RR LFE; WAV: FL FR FC LFE RL RR).
+  // Read in WAV order, a 5.1 file's centre played on the right only and its front right on
+  // both sides. Three and five channels have a centre SDL's layouts of that size lack:
+  // they sound like 5.1 with the missing speakers silent.
+  if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
+  struct Case {
+    const char* speaker;
+    int channels, vorbis;      // the Ogg: its channel count and the channel of the tone
+    int wavChannels, wav;      // the WAV of the same speaker
+  };
+  const std::vector<Case> cases = {
+      {"centre of L C R", 3, 1, 6, 2},      {"right of L C R", 3, 2, 6, 1},
+      {"centre of 5.0", 5, 1, 6, 2},        {"rear right of 5.0", 5, 4, 6, 5},
+      {"quad rear left", 4, 2, 4, 2},       {"centre of 5.1", 6, 1, 6, 2},
+      {"front right of 5.1", 6, 2, 6, 1},   {"rear left of 5.1", 6, 3, 6, 4},
+      {"LFE of 5.1", 6, 5, 6, 3},           {"rear centre of 6.1", 7, 5, 7, 4},
+      {"side left of 6.1", 7, 3, 7, 5},     {"rear left of 7.1", 8, 5, 8, 4},
+      {"side right of 7.1", 8, 4, 8, 7},
+  };
+  constexpr int kFrames = 22050;
+  // 440 Hz, and 60 Hz for the low-frequency speaker (Vorbis keeps only the low band there).
+  auto tone = [](const Case& c, int f) {
+    const bool lfe = std::string(c.speaker).find("LFE") != std::string::npos;
+    return 0.5f * std::sin(2.0f * 3.14159265f * (lfe ? 60.0f : 440.0f) * float(f) / 44100.0f);
+  };
+  // The loudness of each side over the middle of the half second.
+  auto levels = [](const Capture& c) {
+    double l = 0, r = 0;
+    for (size_t i = 2205; i < 19845 && i < c.Frames(); ++i) {
+      l += double(c.left[i]) * c.left[i];
+      r += double(c.right[i]) * c.right[i];
+    }
+    return std::make_pair(std::sqrt(l / 17640), std::sqrt(r / 17640));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speaker);
+    const std::string name = std::to_string(c.channels) + "_" + std::to_string(c.vorbis);
+    std::string raw;
+    for (int f = 0; f < kFrames; ++f)
+      for (int ch = 0; ch < c.channels; ++ch)
+        Put16(&raw, uint16_t(int16_t(std::lround((ch == c.vorbis ? tone(c, f) : 0.0f) * 32767))));
+    testsupport::WriteFile(Path(name + ".raw"), raw);
+    // Raw samples carry no speaker names: sox writes them to the Vorbis channels as they are.
+    const auto r = testsupport::RunCommand("sox -t raw -r 44100 -e signed -b 16 -c " +
+                                           std::to_string(c.channels) + " '" + Path(name + ".raw") +
+                                           "' '" + Path(name + ".ogg") + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    WriteWav(Path(name + ".wav"), 44100, c.wavChannels, kFrames,
+             [&](int f, int ch) { return ch == c.wav ? tone(c, f) : 0.0f; });
+
+    const auto ogg = levels(PlayAndCapture(name + ".ogg", 600));
+    const auto wav = levels(PlayAndCapture(name + ".wav", 600));
+    EXPECT_GT(std::max(wav.first, wav.second), 0.02) << "the speaker is heard";
+    // Vorbis codes the low-frequency channel coarsely: its level comes out a quarter higher.
+    const double slack =
+        (std::string(c.speaker).find("LFE") != std::string::npos ? 0.3 : 0.03) *
+        std::max(wav.first, wav.second);
+    EXPECT_NEAR(ogg.first, wav.first, slack + 0.001);
+    EXPECT_NEAR(ogg.second, wav.second, slack + 0.001);
+  }
 }
 
 }  // namespace
