@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "atlas.h"
@@ -29,12 +31,79 @@ SDL_Renderer* Ren() {
   return r ? r->GetSdlRenderer() : nullptr;
 }
 
+// The kinds of image a content pack may hold, told by their first bytes, and the size
+// their header declares, read before anything is decoded.
+enum class ImageKind { kUnknown, kPng, kJpeg };
+
+uint32_t BigEndian(const std::string& d, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = v << 8 | uint8_t(d[at + size_t(i)]);
+  return v;
+}
+
+// The kind and the declared width and height; false when the header is cut short.
+bool ReadImageHeader(const std::string& d, ImageKind* kind, uint64_t* w, uint64_t* h) {
+  *kind = ImageKind::kUnknown;
+  if (d.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) == 0) {
+    *kind = ImageKind::kPng;
+    if (d.size() < 24 || d.compare(12, 4, "IHDR") != 0) return false;
+    *w = BigEndian(d, 16, 4);
+    *h = BigEndian(d, 20, 4);
+    return true;
+  }
+  if (d.size() < 2 || uint8_t(d[0]) != 0xff || uint8_t(d[1]) != 0xd8) return false;
+  *kind = ImageKind::kJpeg;
+  // Segments up to the first frame header (SOF0..SOF15 but DHT, JPG and DAC).
+  size_t at = 2;
+  while (at + 4 <= d.size()) {
+    if (uint8_t(d[at]) != 0xff) return false;
+    const uint8_t marker = uint8_t(d[at + 1]);
+    if (marker == 0xff) { ++at; continue; }  // fill byte
+    if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) { at += 2; continue; }
+    if (marker == 0xd9 || marker == 0xda) return false;  // no frame header before the data
+    const uint32_t length = BigEndian(d, at + 2, 2);
+    const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 &&
+                       marker != 0xcc;
+    if (frame) {
+      if (at + 9 > d.size()) return false;
+      *h = BigEndian(d, at + 5, 2);
+      *w = BigEndian(d, at + 7, 2);
+      return true;
+    }
+    at += 2 + length;
+  }
+  return false;
+}
+
 // Decodes a content image into 0xAARRGGBB pixels. `hadAlpha` tells whether the file
-// carries an alpha channel (or a transparent colour key).
+// carries an alpha channel (or a transparent colour key). Only PNG and JPEG files are
+// read, and one whose header declares more pixels than TTexture::kMaxImageSide and
+// kMaxImagePixels allow stops the program before anything is decoded.
 bool Decode(const std::string& path, std::vector<uint32_t>* argb, int* w, int* h, bool* hadAlpha) {
   const std::string full = fw::Content::Resolve(path);
   if (full.empty()) return false;
-  SDL_Surface* raw = IMG_Load(full.c_str());
+  std::ifstream file(full, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (!file) {
+    WriteDbg("Cannot load image '%s': the file cannot be read", path.c_str());
+    return false;
+  }
+  ImageKind kind = ImageKind::kUnknown;
+  uint64_t declaredW = 0, declaredH = 0;
+  if (!ReadImageHeader(data, &kind, &declaredW, &declaredH)) {
+    WriteDbg("Cannot load image '%s': %s", path.c_str(),
+             kind == ImageKind::kUnknown ? "not a PNG or JPEG file" : "its header is damaged");
+    return false;
+  }
+  if (declaredW > uint64_t(TTexture::kMaxImageSide) || declaredH > uint64_t(TTexture::kMaxImageSide) ||
+      declaredW * declaredH > uint64_t(TTexture::kMaxImagePixels))
+    fw::FatalContentError(
+        "Image '%s' is %llu x %llu pixels: at most %d on a side and %d in all are allowed",
+        path.c_str(), static_cast<unsigned long long>(declaredW),
+        static_cast<unsigned long long>(declaredH), TTexture::kMaxImageSide,
+        TTexture::kMaxImagePixels);
+  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), int(data.size()));
+  SDL_Surface* raw = rw ? IMG_LoadTyped_RW(rw, 1, kind == ImageKind::kPng ? "PNG" : "JPG") : nullptr;
   if (!raw) {
     WriteDbg("Cannot load image '%s': %s", path.c_str(), IMG_GetError());
     return false;

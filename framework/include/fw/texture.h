@@ -25,9 +25,15 @@ class TTexture : public boost::enable_shared_from_this<TTexture> {
     kPointSample = 1,  // always drawn with nearest-texel sampling (pixel-exact images)
   };
 
-  // The texture of a content image, shared: a path asked for again while someone still
-  // holds its texture gives the same texture. An empty pointer when the file is missing
-  // or cannot be decoded (with a log line).
+  // The largest content image: a PNG or JPEG whose header declares more than this many
+  // pixels on a side, or in all, stops the program (a fatal content error naming the file)
+  // before it is decoded.
+  static constexpr int kMaxImageSide = 8192;
+  static constexpr int kMaxImagePixels = 8192 * 4096;
+
+  // The texture of a content image (PNG or JPEG), shared: a path asked for again while
+  // someone still holds its texture gives the same texture, decoded once. An empty pointer
+  // when the file is missing, is of another kind or cannot be decoded (with a log line).
   static boost::shared_ptr<TTexture> Get(const std::string& path, int flags = 0);
   // The same, always point-sampled: for images shown pixel for pixel (the cursor).
   static boost::shared_ptr<TTexture> GetSimple(const std::string& path);
