@@ -130,7 +130,11 @@ CursorFamily* CursorManager::GetFamily(const str& name) const {
 // ---- choosing the cursor -----------------------------------------------------------------------
 
 bool CursorManager::SetFamily(const str& name) {
-  if (mAnimating) return false;
+  if (mAnimating) {
+    if (GetFamily(name)) mPendingFamily = name;
+    return false;
+  }
+  mPendingFamily.clear();
   if (mCurrentFamily && mCurrentFamily->name == name) return true;
   CursorFamily* family = GetFamily(name);
   if (!family) return false;
@@ -187,6 +191,13 @@ void CursorManager::StopAnimation() {
   RewindCurrentSet();
   mCurrentSet->GetAnimationSequencer()->Pause();
   mAnimating = false;
+  ApplyPendingFamily();
+}
+
+void CursorManager::ApplyPendingFamily() {
+  if (mPendingFamily.empty()) return;
+  const str family = mPendingFamily;
+  SetFamily(family);  // clears the pending family
 }
 
 void StopCursorAnimation() {
@@ -206,10 +217,13 @@ void CursorManager::Update() {
   // Back to the cursor shown before the one-shot, at rest: were its own animation started
   // again, two animated cursors would hand over to each other for ever.
   ApplyCursor(mPreviousName, str(), false, false);
+  // The family held back comes first; its cursor may animate in turn, and then the
+  // pending cursor waits for that animation's end.
+  ApplyPendingFamily();
   if (!mPendingName.empty()) {
     const str pending = mPendingName;
     mPendingName.clear();
-    SetCursor(pending, str(), false);
+    SetCursor(pending, str(), true);
   }
 }
 

@@ -91,8 +91,10 @@ class CursorManager {
   // ---- choosing the cursor -----------------------------------------------------------------------
   // Makes the first family of that name current and sets the current cursor name again
   // in it; that answer is returned. True at once when that family is already current.
-  // False, changing nothing, while a one-shot animation runs or when no family has the
-  // name.
+  // False when no family has the name. While a one-shot animation runs: false, and the
+  // family is chosen as soon as the animation ends or is stopped (the last one asked for
+  // wins), so that a gameplay mode's family chosen while the default cursor animates is
+  // not lost.
   bool SetFamily(const str& name);
   // Sets the current family's cursor prefix + name, else name, moves it to the mouse point
   // and starts its animation: true. False without a current family, when the family has
@@ -105,7 +107,7 @@ class CursorManager {
   // animation running.
   void StartAnimation();
   // Stops a running one-shot animation on its first frame, its sequencer paused; the
-  // cursor stays, and no pending cursor is applied.
+  // cursor stays, and no pending cursor is applied (a pending family is).
   void StopAnimation();
 
   // ---- frame -------------------------------------------------------------------------------------
@@ -132,6 +134,7 @@ class CursorManager {
   const str& GetCurrentName() const { return mCurrentName; }
   const str& GetPreviousName() const { return mPreviousName; }
   const str& GetPendingName() const { return mPendingName; }
+  const str& GetPendingFamily() const { return mPendingFamily; }
   bool IsAnimating() const { return mAnimating; }
   bool IsVisible() const { return mVisible; }
   bool IsPositioned(const str& setName) const { return mPositioned.count(setName) != 0; }
@@ -159,6 +162,10 @@ class CursorManager {
   bool mAnimating = false;
   bool mVisible = true;
   str mPendingName;
+  // A family asked for while a one-shot animation ran.
+  str mPendingFamily;
+
+  void ApplyPendingFamily();
 };
 
 // Stops the cursor manager's running one-shot animation (CursorManager::StopAnimation);

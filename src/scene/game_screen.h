@@ -219,6 +219,9 @@ class GameScreen : public EscapeHandler {
   // ---- state that the other parts of the scene read ----------------------------------------------
   const std::string& GetScreenName() const { return mScreenName; }
   uint32_t GetScreenId() const { return mScreenId; }
+  // The key the screen's record is filed and found under: the selected visit id in the
+  // scene modes, the screen id in a minigame screen.
+  uint32_t RecordKey() const;
   ScreenRecord& GetRecord() { return mRecord; }
   const ScreenRecord& GetRecord() const { return mRecord; }
   int32_t GetPhase() const { return mRecord.phase; }

@@ -73,11 +73,17 @@ void GameScreen::Init(TWindowStyle& style) {
   const double id = style.GetNumber("screen_id", 9999);
   mScreenId = id >= 0 && id < 4294967296.0 ? static_cast<uint32_t>(id) : 9999;
   DrawLoadingProgress(0.2f);
-  FatalIf(mScreenName.size() > kScreenNameSize - 1, "Screen name '%s' is too long.",
+  // The intro selects the screen by its name, whose field holds 49 characters.
+  FatalIf(mScreenName.size() >= kSelectedScreenNameSize, "Screen name '%s' is too long.",
           mScreenName.c_str());
   FatalIf(mScreenId == 9999, "Screen id not specified for screen '%s'", mScreenName.c_str());
   LogStep("Mandatory window inited");
 
+  // The map makes the game state before it opens a scene; content that opens one directly
+  // must have called InitializeGameState.
+  FatalIf(!GameState::Exists(),
+          "Screen '%s' was opened without a game state: call InitializeGameState first",
+          mScreenName.c_str());
   GameState* state = GameState::Instance();
   const float skip = state->GetSkipLevel();
   const int mode = state->SelectedGameplay();

@@ -58,12 +58,21 @@ void GameScreen::StoreSceneState(bool) {
   StoreState();
 }
 
+uint32_t GameScreen::RecordKey() const {
+  // Several visits share one scene screen, so a scene's record is the visit's: Init opened
+  // it under the selected visit id, whatever the style's "screen_id" (which names the
+  // texts). A minigame screen's record is its own.
+  const GameState* state = GameState::Instance();
+  return state->SelectedGameplay() == kMinigameMode ? mScreenId : state->SelectedVisitId();
+}
+
 void GameScreen::RestoreSceneState() {
   GameState* state = GameState::Instance();
   const bool minigame = state->SelectedGameplay() == kMinigameMode;
+  const uint32_t key = RecordKey();
   ScreenRecord stored;
-  const bool found = minigame ? state->FindMinigameRecord(stored, mScreenId)
-                              : state->FindSceneRecord(stored, mScreenId);
+  const bool found = minigame ? state->FindMinigameRecord(stored, key)
+                              : state->FindSceneRecord(stored, key);
   if (found) mRecord.AssignKeepingPads(stored);
   if (mRecord.progress == kProgressCompleted) mRecord = ScreenRecord();
 
@@ -90,7 +99,7 @@ void GameScreen::RestoreSceneState() {
     // The fresh record is filed under this screen as the kind of screen it is, also when
     // the stored one was completed (and so cleared) or never found.
     mRecord.SetName(mScreenName);
-    mRecord.key = mScreenId;
+    mRecord.key = key;
     mRecord.isScene = minigame ? 0 : 1;
     mCounters = Counters();
     mRecord.minigameInt5840 = kept5840;

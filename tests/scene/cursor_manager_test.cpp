@@ -233,6 +233,50 @@ TEST_F(CursorManagerTest, SelectingFamilies) {
   EXPECT_FALSE(click->IsPaused());
 }
 
+TEST_F(CursorManagerTest, AFamilyChosenWhileTheCursorAnimatesIsTakenWhenTheAnimationEnds) {
+  // The scene picks its gameplay mode's family right after Init set the default cursor;
+  // when that cursor animates, the choice was lost for good.
+  const std::string families =
+      "{ { family_name = 'default', { class_name = 'default', set_name = 'cursor_wave' } },"
+      "  { family_name = 'improper_sill', { class_name = 'default', set_name = 'cursor_hand' } },"
+      "  { family_name = 'lemurs',"
+      "    { class_name = 'default', set_name = 'cursor_click' },"
+      "    { class_name = 'on_hold', set_name = 'cursor_drop' } } }";
+  for (bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "the animation is stopped" : "the animation ends");
+    CursorManager* m = Create(families);
+    ASSERT_TRUE(m->IsAnimating());
+    EXPECT_FALSE(m->SetFamily("improper_sill"));
+    EXPECT_FALSE(m->SetFamily("nowhere"));  // no such family: the choice stands
+    EXPECT_EQ(m->GetCurrentFamily()->name, "default");
+    if (stop) {
+      StopCursorAnimation();
+    } else {
+      Step(m, 60);
+      EXPECT_EQ(m->GetCurrentFamily()->name, "default");
+      Step(m, 60);
+    }
+    EXPECT_EQ(m->GetCurrentFamily()->name, "improper_sill");
+    EXPECT_EQ(SetName(m->GetCurrentSet()), "cursor_hand");
+    EXPECT_EQ(m->GetPendingFamily(), "");
+    CursorManager::Destroy();
+  }
+
+  // A family whose cursor animates in turn holds a pending cursor back until its end; a
+  // family chosen directly meanwhile replaces the one held back.
+  CursorManager* m = Create(families);
+  EXPECT_FALSE(m->SetFamily("lemurs"));
+  EXPECT_FALSE(m->SetCursor("on_hold", "", true));
+  Step(m, 120);
+  EXPECT_EQ(m->GetCurrentFamily()->name, "lemurs");
+  EXPECT_EQ(SetName(m->GetCurrentSet()), "cursor_click");
+  EXPECT_TRUE(m->IsAnimating());
+  EXPECT_EQ(m->GetPendingName(), "on_hold");
+  Step(m, 250);
+  EXPECT_EQ(SetName(m->GetCurrentSet()), "cursor_drop");
+  EXPECT_FALSE(m->IsAnimating());
+}
+
 TEST_F(CursorManagerTest, HotSpotsShiftEachSetOnceAndLandOnTheMousePoint) {
   CursorManager* m = Create();
   VisualItemSet* arrow = m->GetItems().GetSet("cursor_default");

@@ -207,13 +207,49 @@ TEST_F(SceneLoadingTest, WhatAStyleMustHaveStopsTheProgramWithItsMessage) {
   EXPECT_DEATH(OpenScene(), testsupport::LogLine("Set with name 'avatars_pr_avatarrank4' not found"));
 }
 
-TEST_F(SceneLoadingTest, ANameOfFiftyCharactersLoadsAndOptionalTablesMayBeMissing) {
+TEST_F(SceneLoadingTest, ANameOfFortyNineCharactersLoadsAndOptionalTablesMayBeMissing) {
   // The sample has no region, hidden, list, clickable or gameplay-group tables at all.
-  const std::string name(50, 'p');
+  const std::string name(49, 'p');
   LoadProbe* screen = OpenScene(", screen_name = '" + name + "'");
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->GetScreenName(), name);
   EXPECT_EQ(LoadProbe::sAdventureEntries, -1) << "no adventure table, no call";
+  wm_->DestroyAll();
+  // The intro selects the screen by name, and the selection holds 49 characters: 50 would
+  // stop the program then, in the middle of the scene.
+  const std::string fifty(50, 'p');
+  EXPECT_DEATH(OpenScene(", screen_name = '" + fifty + "'"),
+               testsupport::LogLine("Screen name '" + fifty + "' is too long."));
+}
+
+TEST_F(SceneLoadingTest, ASceneOpenedWithoutAGameStateStopsTheProgram) {
+  GameState::Deinitialize();
+  EXPECT_DEATH(OpenScene(), testsupport::LogLine("Screen 'pond' was opened without a game state: "
+                                                 "call InitializeGameState first"));
+}
+
+TEST_F(SceneLoadingTest, AVisitOfASharedScreenKeepsOneRecordUnderItsVisitId) {
+  // Visits share screens, so a style's "screen_id" (3, naming the texts) may differ from
+  // the selected visit (5): the record is filed and found under the visit alone.
+  GameState* state = GameState::Instance();
+  const uint32_t slotsBefore = state->Record().sceneSlotCount;
+  state->SelectVisitId(5);
+  ASSERT_NE(OpenScene(), nullptr);
+  EXPECT_EQ(state->Record().sceneSlotCount, slotsBefore + 1) << "one slot for one visit";
+  ScreenRecord record;
+  ASSERT_TRUE(state->FindSceneRecord(record, 5));
+  EXPECT_EQ(record.Name(), "pond");
+  EXPECT_FALSE(state->FindSceneRecord(record, 3)) << "nothing under the screen id";
+
+  // The next visit finds what the first left.
+  record.successfulClicks = 7;
+  record.progress = 1;
+  state->StoreScreenRecord(record, false);
+  wm_->DestroyAll();
+  auto* again = OpenScene();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetRecord().successfulClicks, 7);
+  EXPECT_EQ(state->Record().sceneSlotCount, slotsBefore + 1);
 }
 
 TEST_F(SceneLoadingTest, TheSceneIsLaidOutForPlay) {
