@@ -54,6 +54,48 @@ bool Inside(const TWindow* w, const TPoint& p) {
   return p.x >= 0 && p.y >= 0 && p.x < r.GetWidth() && p.y < r.GetHeight();
 }
 
+// GetFieldText(name): the text of the top modal window's text field of that name.
+int LuaGetFieldText(lua_State* L) {
+  const char* name = lua_tostring(L, 1);
+  TWindowManager* wm = TWindowManager::GetInstance();
+  TModalWindow* top = wm ? wm->GetTopModalWindow() : nullptr;
+  TWindow* w = top && name ? top->GetChildWindow(name, -1) : nullptr;
+  const std::string text =
+      w && w->IsKindOf(TEdit::ClassId()) ? static_cast<TEdit*>(w)->GetText() : std::string();
+  lua_pushlstring(L, text.data(), text.size());
+  return 1;
+}
+
+// Bytes of the UTF-8 sequence a lead byte starts (1 for a stray continuation byte).
+size_t Utf8SequenceLength(unsigned char lead) {
+  return lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xc0 | (cp >> 6));
+    out += char(0x80 | (cp & 0x3f));
+  } else if (cp < 0x10000) {
+    out += char(0xe0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3f));
+    out += char(0x80 | (cp & 0x3f));
+  } else {
+    out += char(0xf0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3f));
+    out += char(0x80 | ((cp >> 6) & 0x3f));
+    out += char(0x80 | (cp & 0x3f));
+  }
+}
+
+// What a name may contain: no control characters, no surrogates, nothing past Unicode.
+bool IsPrintable(uint32_t cp) {
+  if (cp < 0x20 || cp == 0x7f || (cp >= 0x80 && cp < 0xa0)) return false;
+  if (cp >= 0xd800 && cp <= 0xdfff) return false;
+  return cp <= 0x10ffff;
+}
+
 }  // namespace
 
 void RegisterFrameworkControls(TWindowManager* manager) {
@@ -62,6 +104,12 @@ void RegisterFrameworkControls(TWindowManager* manager) {
   manager->AddWindowType("TSlider", &TSlider::Factory);
   manager->AddWindowType("TText", &TText::Factory);
   manager->AddWindowType("TImage", &TImage::Factory);
+  manager->AddWindowType("TEdit", &TEdit::Factory);
+  if (TScript* script = manager->GetScript()) {
+    lua_State* L = script->GetState();
+    lua_pushcfunction(L, LuaGetFieldText);
+    lua_setfield(L, LUA_GLOBALSINDEX, "GetFieldText");
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -372,4 +420,119 @@ void TImage::Init(TWindowStyle& style) {
 void TImage::Draw() {
   const TRect r = GetWindowRect();
   DrawPicture(mTexture, TRect(0, 0, r.GetWidth(), r.GetHeight()), mTint, mAlpha, mBlend);
+}
+
+// ---------------------------------------------------------------------------------------
+// TEdit
+
+FW_DEFINE_WINDOW(TEdit, TWindow)
+
+TEdit::~TEdit() {
+  if (mGraphic) TTextGraphic::Destroy(mGraphic);
+}
+
+void TEdit::Init(TWindowStyle& style) {
+  TWindow::Init(style);
+  mImage = LoadImage(style, "image");
+  SizeFromPicture(this, mImage);
+  mFamily = style.GetString("font", mFamily);
+  mSize = int(style.GetNumber("font_size", mSize));
+  mColor = style.GetColor("color", mColor);
+  const double maxLength = style.GetNumber("max_length", kDefaultMaxLength);
+  mMaxLength = maxLength >= 1 && maxLength <= 1000 ? int(maxLength) : kDefaultMaxLength;
+  mCommand = style.GetString("command", "");
+  SetText(style.GetString("text", ""));
+  if (style.GetBool("focus", true)) TakeFocus();
+}
+
+int TEdit::GetLength() const {
+  int n = 0;
+  for (size_t i = 0; i < mText.size(); i += Utf8SequenceLength(uint8_t(mText[i]))) ++n;
+  return n;
+}
+
+void TEdit::SetText(const std::string& text) {
+  mText.clear();
+  int n = 0;
+  for (size_t i = 0; i < text.size() && n < mMaxLength; ++n) {
+    const size_t len = std::min(Utf8SequenceLength(uint8_t(text[i])), text.size() - i);
+    mText.append(text, i, len);
+    i += len;
+  }
+  if (mGraphic) mGraphic->SetText(mText);
+  if (TWindowManager* wm = TWindowManager::GetInstance()) wm->InvalidateScreen();
+}
+
+bool TEdit::HasFocus() {
+  TModalWindow* modal = FindParentModal();
+  return modal && modal->GetDefaultFocus() == this;
+}
+
+void TEdit::TakeFocus() {
+  if (TModalWindow* modal = FindParentModal()) modal->SetDefaultFocus(this);
+}
+
+bool TEdit::OnMouseDown(const TPoint& point) {
+  if (!IsVisible() || !Inside(this, point)) return false;
+  TakeFocus();
+  return true;
+}
+
+bool TEdit::OnChar(uint32_t codepoint) {
+  if (!IsPrintable(codepoint)) return false;
+  if (GetLength() < mMaxLength) {
+    std::string text = mText;
+    AppendUtf8(text, codepoint);
+    SetText(text);
+  }
+  return true;
+}
+
+bool TEdit::OnKeyDown(uint32_t key, uint32_t) {
+  if (key == TEvent::kBackspace) {
+    // Back over the continuation bytes to the start of the last character.
+    size_t end = mText.size();
+    while (end > 0 && (uint8_t(mText[end - 1]) & 0xc0) == 0x80) --end;
+    SetText(mText.substr(0, end > 0 ? end - 1 : 0));
+    return true;
+  }
+  if (key == TEvent::kEnter) {
+    if (!mCommand.empty())
+      if (TWindowManager* wm = TWindowManager::GetInstance())
+        if (TScript* s = wm->GetScript()) s->DoLuaString(mCommand.c_str());
+    return true;
+  }
+  return false;
+}
+
+TTextGraphic* TEdit::Graphic() {
+  const int padding = 8;
+  const TRect r = GetWindowRect();
+  if (!mGraphic && r.GetWidth() > 2 * padding && r.GetHeight() > 0)
+    mGraphic = TTextGraphic::Create(mText, r.GetWidth() - 2 * padding, r.GetHeight(),
+                                    TTextGraphic::kAlignLeft | TTextGraphic::kAlignVCenter,
+                                    mFamily, mSize, mColor);
+  return mGraphic;
+}
+
+void TEdit::Draw() {
+  const int padding = 8;
+  const TRect r = GetWindowRect();
+  DrawPicture(mImage, TRect(0, 0, r.GetWidth(), r.GetHeight()));
+  TRenderer* ren = TRenderer::GetInstance();
+  TTextGraphic* graphic = Graphic();
+  if (!ren || !graphic || !ren->Begin2d()) return;
+  graphic->Draw(TRect(padding, 0, r.GetWidth() - padding, r.GetHeight()), 1.0f, 0, 1.0f);
+  if (HasFocus()) {
+    // The caret stands just after the text, as tall as the font.
+    TRect bounds(0, 0, 0, 0);
+    graphic->GetTextBounds(bounds, 1.0f);
+    const int x = padding + (mText.empty() ? 0 : bounds.right) + 1;
+    const int top = (r.GetHeight() - mSize) / 2;
+    TLitVertex v[4];
+    CreateVertsFromRect(v, TRect(x, top, x + 2, top + mSize), TMat3(), mColor, 1.0f);
+    ren->SetTexture(static_cast<TTexture*>(nullptr));
+    ren->DrawVertices(TRenderer::kTriangleFan, TVertexSet(v, 4));
+  }
+  ren->End2d();
 }

@@ -12,7 +12,9 @@ class TTexture;
 class TTextGraphic;
 class TWindowManager;
 
-// Adds the window types "TButton", "TSlider", "TText" and "TImage".
+// Adds the window types "TButton", "TSlider", "TText", "TImage" and "TEdit", and the
+// script function GetFieldText(name): the text of the text field of that name in the top
+// modal window ("" when there is none).
 void RegisterFrameworkControls(TWindowManager* manager);
 
 // The label every control may carry: its text, font, size, colour and alignment, laid
@@ -160,4 +162,46 @@ class TImage : public TWindow {
   TColor mTint;
   float mAlpha = 1.0f;
   int mBlend = 0;
+};
+
+// A one-line text field fed by character events: every printable character typed while it
+// has the keyboard focus of its modal window is appended (up to "max_length" characters),
+// Backspace removes the last one, Enter runs the style's "command". It takes the focus
+// when it is built (unless "focus = false") and when it is clicked. The text is drawn
+// left-aligned and centred vertically over an optional "image", with a caret after it
+// while the field has the focus.
+class TEdit : public TWindow {
+  FW_DECLARE_WINDOW(TEdit)
+ public:
+  static constexpr int kDefaultMaxLength = 24;
+
+  ~TEdit() override;
+  void Init(TWindowStyle& style) override;
+  void Draw() override;
+  bool OnMouseDown(const TPoint& point) override;
+  bool OnKeyDown(uint32_t key, uint32_t modifiers) override;
+  bool OnChar(uint32_t codepoint) override;
+
+  // The text as UTF-8. SetText keeps at most the first max-length characters.
+  const std::string& GetText() const { return mText; }
+  void SetText(const std::string& text);
+  // Characters (code points), not bytes.
+  int GetLength() const;
+  int GetMaxLength() const { return mMaxLength; }
+  bool HasFocus();
+  // Makes the field the keyboard focus of its modal window.
+  void TakeFocus();
+
+ private:
+  // The laid-out text, made on first draw and told of every change.
+  TTextGraphic* Graphic();
+
+  boost::shared_ptr<TTexture> mImage;
+  std::string mText;
+  std::string mCommand;
+  std::string mFamily;
+  int mSize = 20;
+  TColor mColor{0, 0, 0, 1};
+  int mMaxLength = kDefaultMaxLength;
+  TTextGraphic* mGraphic = nullptr;
 };
