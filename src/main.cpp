@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "fw/platform.h"
+#include "mapmenu/install.h"
 #include "shell/main.h"
 #include "scene/install.h"
 #include "toolkit/install.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   PlatformConfig();
   morvanto::InstallToolkit();
   morvanto::InstallScene();
+  morvanto::InstallMapMenu();
   TPlatform::Options options;
   options.contentDir = MORVANTO_DEFAULT_CONTENT;
   bool exitNow = false;

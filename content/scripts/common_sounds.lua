@@ -26,6 +26,12 @@ return {
   card_flip = { "sounds/book_click.wav" },
   gate_open = { "sounds/whoosh.wav" },
 
+  -- the animals of the zoo map
+  flying_bird = { "sounds/map/flying_bird.wav" },
+  giraffe_head = { "sounds/map/giraffe_head.wav" },
+  suricate_standup = { "sounds/map/suricate_standup.wav" },
+  parrot_talk = { "sounds/map/parrot_talk.wav" },
+
   -- mistakes
   empty_click = { "sounds/click_soft.wav" },
   bad_sound = { "sounds/wrong.wav" },

@@ -6,6 +6,9 @@ local fonts = {
   hud = { family = "DejaVu Sans Condensed", size = 18 },
   tooltip = { family = "DejaVu Sans", size = 16 },
   balloon = { family = "DejaVu Sans", size = 18 },
+  -- the map: the hover texts of the locations and the tip bubble
+  target_location = { family = "DejaVu Sans:bold", size = 16 },
+  tipwindow_content = { family = "DejaVu Sans", size = 16 },
 }
 
 local function lookup(name)
