@@ -32,8 +32,9 @@ while true do
   local name = next_screen()
   local path = name and screen_script(name)
   if path == nil then
-    -- The map leads to every other screen; until it is there the title stands in.
-    path = screen_script("map_menu") or "scripts/title.lua"
+    -- The map leads to every other screen; until a scene can be played to its end and
+    -- left, the title stands in for it.
+    path = "scripts/title.lua"
   end
   WriteDbg("main loop: opening " .. path)
   DoModal(path)

@@ -139,10 +139,17 @@ void MapMenu::AssignVisits() {
 
     if (state->IsVisitDone(visit->visitId)) {
       bool otherOpen = false;
-      for (const std::unique_ptr<VisitInfo>& other : mVisits)
-        if (other.get() != visit && other->location == location &&
-            !state->IsVisitDone(other->visitId))
-          otherOpen = true;
+      bool otherOffered = false;
+      for (const std::unique_ptr<VisitInfo>& other : mVisits) {
+        if (other.get() == visit || other->location != location ||
+            state->IsVisitDone(other->visitId))
+          continue;
+        otherOpen = true;
+        otherOffered |= IsActive(other->visitId, active);
+      }
+      // A visit offered here keeps its location open and its icon, whichever comes first
+      // in the table: a visit blocked by rank is finished after later ones of its place.
+      if (otherOffered) continue;
       location->SetState(otherOpen ? Location::kSharedDone : Location::kDone);
       location->displayMode = otherOpen ? Location::kDoneWhileOpen : Location::kDoneMode;
       location->ReleaseIcon();

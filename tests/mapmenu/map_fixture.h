@@ -33,6 +33,7 @@
 #include "toolkit/font_manager.h"
 #include "toolkit/image.h"
 #include "toolkit/install.h"
+#include "toolkit/effect_list.h"
 #include "toolkit/sequencer.h"
 #include "toolkit/visual_item_manager.h"
 
@@ -102,7 +103,8 @@ class MapFixture : public ::testing::Test {
     o.headless = true;
     o.contentDir = content_;
     o.prefsDir = dir_ + "/prefs";
-    o.logFile = dir_ + "/log.txt";
+    // Death tests read the log from standard error.
+    if (logToFile_) o.logFile = dir_ + "/log.txt";
     o.stepMs = 16;
     platform_ = TPlatform::Startup(o);
     ASSERT_TRUE(platform_);
@@ -190,6 +192,8 @@ class MapFixture : public ::testing::Test {
     MapMenu* map = OpenMap();
     RunUntilState(MapMenu::kMapIdle);
     EXPECT_EQ(MapMenu::menuState, MapMenu::kMapIdle);
+    // The idle state's step follows a frame later.
+    Frames(2);
     return map;
   }
 
@@ -243,6 +247,7 @@ class MapFixture : public ::testing::Test {
   std::string Log() { return testsupport::ReadFile(dir_ + "/log.txt"); }
   morvanto::GameState* State() { return morvanto::GameState::Instance(); }
 
+  bool logToFile_ = true;
   std::string dir_;
   std::string content_;
   TPlatform* platform_ = nullptr;
