@@ -21,7 +21,7 @@
 #include "toolkit/movement_effects.h"
 #include "toolkit/parallax.h"
 #include "toolkit/scene_sounds.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 #include "toolkit/visual_item_manager.h"
 
 namespace morvanto {

@@ -28,7 +28,7 @@
 #include "shell/escape_handler.h"
 #include "shell/sound_database.h"
 #include "toolkit/callback.h"
-#include "toolkit/event.h"
+#include "shell/event.h"
 #include "toolkit/item_button.h"
 #include "toolkit/visual_item_set.h"
 

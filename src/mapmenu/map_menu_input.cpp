@@ -17,7 +17,7 @@
 #include "toolkit/keyed_animation.h"
 #include "toolkit/movement_effects.h"
 #include "toolkit/particles_effect.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 #include "toolkit/visual_item.h"
 #include "toolkit/visual_item_manager.h"
 

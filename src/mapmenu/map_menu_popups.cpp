@@ -16,7 +16,7 @@
 #include "toolkit/animation_tables.h"
 #include "toolkit/image.h"
 #include "toolkit/keyed_animation.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 #include "toolkit/visual_item.h"
 #include "toolkit/visual_item_manager.h"
 

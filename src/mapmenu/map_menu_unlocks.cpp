@@ -12,7 +12,7 @@
 #include "shell/sound_manager.h"
 #include "shell/table_readers.h"
 #include "toolkit/keyed_animation.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 #include "toolkit/visual_item.h"
 #include "toolkit/visual_item_manager.h"
 

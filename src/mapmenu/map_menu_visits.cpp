@@ -18,7 +18,7 @@
 #include "toolkit/keyed_animation_factories.h"
 #include "toolkit/movement_effects.h"
 #include "toolkit/particles_effect.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 #include "toolkit/visual_item_manager.h"
 
 namespace morvanto {

@@ -34,7 +34,7 @@
 #include "toolkit/image.h"
 #include "toolkit/install.h"
 #include "toolkit/effect_list.h"
-#include "toolkit/sequencer.h"
+#include "shell/sequencer.h"
 #include "toolkit/visual_item_manager.h"
 
 namespace maptest {
