@@ -19,9 +19,17 @@ constexpr int kBorder = 1;
 
 bool gEnabled = true;
 
+// Every page alive, and the newest, which new images go to. The newest is kept even while
+// no image uses it (its space is then free again): making a page costs milliseconds, and an
+// image loaded and released again and again (a particle effect's) must not pay that each
+// time.
 std::vector<std::weak_ptr<AtlasPage>>& Pages() {
   static std::vector<std::weak_ptr<AtlasPage>> pages;
   return pages;
+}
+std::shared_ptr<AtlasPage>& Newest() {
+  static std::shared_ptr<AtlasPage> newest;
+  return newest;
 }
 
 SDL_Renderer* Ren() {
@@ -61,6 +69,7 @@ SDL_Texture* AtlasPage::Native() {
 }
 
 bool AtlasPage::Place(int w, int h, TPoint* at) {
+  if (mMembers.empty()) mShelves.clear();  // nothing uses the page: all of it is free
   const int cw = w + 2 * kBorder, ch = h + 2 * kBorder;
   if (cw > mWidth || ch > mHeight) return false;
   // First fit on a shelf high enough that is not much higher (so low images do not fill
@@ -108,12 +117,10 @@ bool PlaceInAtlas(int w, int h, std::shared_ptr<AtlasPage>* page, TPoint* at) {
                              [](const std::weak_ptr<AtlasPage>& p) { return p.expired(); }),
               pages.end());
   // The newest page only: the images loaded together stay together.
-  if (!pages.empty()) {
-    std::shared_ptr<AtlasPage> newest = pages.back().lock();
-    if (newest && newest->Place(w, h, at)) {
-      *page = newest;
-      return true;
-    }
+  std::shared_ptr<AtlasPage>& newest = Newest();
+  if (newest && newest->Place(w, h, at)) {
+    *page = newest;
+    return true;
   }
   SDL_RendererInfo info;
   int size = kPageSize;
@@ -124,8 +131,15 @@ bool PlaceInAtlas(int w, int h, std::shared_ptr<AtlasPage>* page, TPoint* at) {
   auto fresh = std::make_shared<AtlasPage>(size, size);
   if (!fresh->Place(w, h, at) || !fresh->Native()) return false;
   pages.push_back(fresh);
+  newest = fresh;  // the one before lives on while its images do
   *page = fresh;
   return true;
+}
+
+void DropAtlasPages(bool rendererGone) {
+  for (const std::weak_ptr<AtlasPage>& p : Pages())
+    if (std::shared_ptr<AtlasPage> page = p.lock()) page->Drop();
+  if (rendererGone) Newest().reset();
 }
 
 void SetAtlasEnabled(bool on) { gEnabled = on; }

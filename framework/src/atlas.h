@@ -6,7 +6,8 @@
 // so that filtered sampling at its edges reads what a texture of its own would (the
 // driver clamps to the edge); the renderer cuts quads at an image's edges, so a draw never
 // samples past that border. A page lives while any of its images does; space of images
-// that went away is not reused, and a page whose images are all gone is destroyed.
+// that went away is not reused, and a page whose images are all gone is destroyed, but
+// for the newest, which is kept for the next images.
 #pragma once
 
 #include <memory>
@@ -56,6 +57,9 @@ class AtlasPage {
 // False when the image is too large for a page, packing is switched off, or no renderer
 // exists yet.
 bool PlaceInAtlas(int w, int h, std::shared_ptr<AtlasPage>* page, TPoint* at);
+// The renderer lost its textures, or goes away: every page forgets its SDL texture (and
+// makes it again on use). Once the renderer is gone the newest page is no longer kept.
+void DropAtlasPages(bool rendererGone);
 // Whether new images are packed (on by default; the renderer option "texture_atlas").
 void SetAtlasEnabled(bool on);
 bool AtlasEnabled();

@@ -1,9 +1,13 @@
 #include "fw/particles.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -123,10 +127,49 @@ struct Particle {
 };
 
 struct Emitter {
-  EmitterSpec spec;
+  const EmitterSpec* spec;  // in the loaded script, which the system holds
   EmitterState state;
   std::vector<Particle> particles;
+  int pos = 0, tint = 0, scale = 0;  // the slots it reads its data sources from
 };
+
+// A name the emitters read, evaluated once per update.
+struct Source {
+  std::string name;
+  TParticleFunction* fn = nullptr;  // the registered source, if any
+  TParticleFunctionOutput out;
+  bool fresh = false;  // it answered this update
+};
+
+// What one use of a source reads: `count` floats (2 a position, 4 a tint, 1 a scale).
+struct Slot {
+  int source = 0;
+  int count = 0;
+  float fallback[4] = {};  // the script's default, else the built-in one
+  float value[4] = {};     // as of the last update
+};
+
+// One particle script as it loaded: the state it ran in, its emitters and the defaults of
+// its data sources. The systems that run one file share it, each with a thread of the
+// state that has globals of its own, so loading a file again costs nothing while a system
+// holds it.
+struct LoadedScript {
+  std::string file;  // as resolved in the content folder
+  struct stat stamp;
+  std::unique_ptr<TScript> state;
+  std::vector<EmitterSpec> emitters;
+  std::map<std::string, std::vector<float>> defaults;
+};
+
+std::map<std::string, std::weak_ptr<LoadedScript>>& LoadedScripts() {
+  static std::map<std::string, std::weak_ptr<LoadedScript>> scripts;
+  return scripts;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
 
 int BlendFromName(const std::string& s, bool* ok) {
   *ok = true;
@@ -143,11 +186,12 @@ int BlendFromName(const std::string& s, bool* ok) {
 
 struct TLuaParticleSystem::Impl {
   TRenderer* renderer = nullptr;
-  std::unique_ptr<TScript> script;
+  std::shared_ptr<const LoadedScript> loaded;
+  std::unique_ptr<TScript> script;  // this system's thread of the loaded script's state
   std::string path;
-  std::map<std::string, TParticleFunction*> sources;
-  std::map<std::string, std::vector<float>> defaults;  // the script's own defaults
-  std::map<std::string, std::vector<float>> values;    // as of the last update
+  std::map<std::string, TParticleFunction*> registered;
+  std::vector<Source> sources;
+  std::vector<Slot> slots;
   std::vector<Emitter> emitters;
   TRandom rng;
   float alpha = 1.0f;
@@ -160,13 +204,14 @@ struct TLuaParticleSystem::Impl {
     WriteDbg("Particle script '%s': %s", path.c_str(), why.c_str());
     return false;
   }
-  bool ReadGlobals(lua_State* L, std::string* defTexture, int* defBlend);
+  bool ReadGlobals(lua_State* L, std::string* defTexture, int* defBlend,
+                   std::map<std::string, std::vector<float>>* defaults);
+  std::shared_ptr<const LoadedScript> Load(const std::string& file, const struct stat& stamp);
+  int SlotFor(const std::string& name, int count, const std::vector<float>& builtin);
   bool ReadEmitter(lua_State* L, int table, const std::string& defTexture, int defBlend,
                    EmitterSpec* e, std::string* err);
 
   // --- running ---------------------------------------------------------------------------
-  const std::vector<float>& Source(const std::string& name, int count,
-                                   const std::vector<float>& builtin);
   void EvaluateSources();
   bool ReadActive() const;
   int ReadCount() const;
@@ -382,7 +427,8 @@ bool ReadBlend(lua_State* L, int t, const char* key, int* out, std::string* err)
 
 // The script's globals other than the emitters: `particles`, `texture`, `blend`,
 // `gActive` and `defaults`.
-bool TLuaParticleSystem::Impl::ReadGlobals(lua_State* L, std::string* defTexture, int* defBlend) {
+bool TLuaParticleSystem::Impl::ReadGlobals(lua_State* L, std::string* defTexture, int* defBlend,
+                                           std::map<std::string, std::vector<float>>* defaults) {
   std::string err;
   float count = kDefaultCount;
   bool active = true;
@@ -409,7 +455,7 @@ bool TLuaParticleSystem::Impl::ReadGlobals(lua_State* L, std::string* defTexture
     ok = named && ReadCurve(L, scratch, "value", kCoordinate, &keys, &err) &&
          keys.v.size() <= size_t(TParticleFunctionOutput::kMaxFloats);
     if (!ok) err = "'defaults' must give each name a number or up to 16 numbers, " + kCoordinate.Text();
-    else defaults[name] = keys.v;
+    else (*defaults)[name] = keys.v;
     lua_pop(L, 2);
   }
   if (!ok) lua_pop(L, lua_gettop(L) - table);  // a broken walk leaves its key behind
@@ -486,43 +532,49 @@ bool TLuaParticleSystem::Impl::ReadEmitter(lua_State* L, int t, const std::strin
   return true;
 }
 
-const std::vector<float>& TLuaParticleSystem::Impl::Source(const std::string& name, int count,
-                                                           const std::vector<float>& builtin) {
-  auto it = values.find(name);
-  if (it != values.end()) return it->second;
-  // Not evaluated this update (no such source registered): the script's default, then
-  // the built-in one.
-  auto d = defaults.find(name);
-  std::vector<float> v = d != defaults.end() ? d->second : builtin;
-  v.resize(size_t(count), count == 4 || count == 1 ? 1.0f : 0.0f);
-  return values[name] = v;
+// The fill of floats a source or default does not give: 1 for a tint or a scale, 0 for a
+// position.
+float Fill(int count) { return count == 4 || count == 1 ? 1.0f : 0.0f; }
+
+int TLuaParticleSystem::Impl::SlotFor(const std::string& name, int count,
+                                      const std::vector<float>& builtin) {
+  int source = 0;
+  while (source < int(sources.size()) && sources[size_t(source)].name != name) ++source;
+  if (source == int(sources.size())) {
+    Source fresh;
+    fresh.name = name;
+    auto r = registered.find(name);
+    fresh.fn = r != registered.end() ? r->second : nullptr;
+    sources.push_back(fresh);
+  }
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (slots[i].source == source && slots[i].count == count) return int(i);
+  Slot slot;
+  slot.source = source;
+  slot.count = count;
+  auto d = loaded->defaults.find(name);
+  const std::vector<float>& def = d != loaded->defaults.end() ? d->second : builtin;
+  for (int i = 0; i < count; ++i)
+    slot.fallback[i] = slot.value[i] = size_t(i) < def.size() ? def[size_t(i)] : Fill(count);
+  slots.push_back(slot);
+  return int(slots.size()) - 1;
 }
 
 void TLuaParticleSystem::Impl::EvaluateSources() {
-  // Values of unregistered names are dropped so that Source() answers their defaults; a
-  // registered source whose Evaluate declines keeps its previous value.
-  std::map<std::string, std::vector<float>> previous;
-  previous.swap(values);
-  std::set<std::string> needed;
-  for (const Emitter& e : emitters) {
-    needed.insert(e.spec.posSource);
-    needed.insert(e.spec.tintSource);
-    needed.insert(e.spec.scaleSource);
+  // Each registered source once; a name without one takes its default, and a source that
+  // declines keeps the value it gave last (its default before it ever answered).
+  for (Source& s : sources) {
+    s.fresh = false;
+    if (!s.fn) continue;
+    s.out.Reset(s.fn->GetNumFloats());
+    s.fn->InitFrame();
+    s.fresh = s.fn->Evaluate(s.out);
   }
-  for (const std::string& name : needed) {
-    auto s = sources.find(name);
-    if (s == sources.end() || !s->second) continue;
-    TParticleFunction* f = s->second;
-    TParticleFunctionOutput out;
-    out.Reset(f->GetNumFloats());
-    f->InitFrame();
-    if (f->Evaluate(out)) {
-      std::vector<float> v(size_t(out.GetCount()));
-      for (int i = 0; i < out.GetCount(); ++i) v[size_t(i)] = out.Get(i);
-      values[name] = v;
-    } else {
-      auto p = previous.find(name);
-      if (p != previous.end()) values[name] = p->second;
+  for (Slot& slot : slots) {
+    const Source& s = sources[size_t(slot.source)];
+    for (int i = 0; i < slot.count; ++i) {
+      if (!s.fn) slot.value[i] = slot.fallback[i];
+      else if (s.fresh) slot.value[i] = i < s.out.GetCount() ? s.out.Get(i) : Fill(slot.count);
     }
   }
 }
@@ -568,7 +620,7 @@ void TLuaParticleSystem::Impl::Advance(const EmitterSpec& s, Particle& p, float 
 }
 
 void TLuaParticleSystem::Impl::Spawn(Emitter& e, float f, float preAgeMs, float scale) {
-  const EmitterSpec& s = e.spec;
+  const EmitterSpec& s = *e.spec;
   const EmitterState& st = e.state;
   const float geo = (s.scaleMode == kScaleAll || s.scaleMode == kScaleSpawn) ? scale : 1.0f;
   const float sz = (s.scaleMode == kScaleAll || s.scaleMode == kScaleSize) ? scale : 1.0f;
@@ -616,37 +668,38 @@ TLuaParticleSystem::TLuaParticleSystem(TRenderer* renderer) : mImpl(new Impl()) 
 TLuaParticleSystem::~TLuaParticleSystem() = default;
 
 void TLuaParticleSystem::RegisterDataSource(const std::string& name, TParticleFunction* source) {
-  if (source) mImpl->sources[name] = source;
-  else mImpl->sources.erase(name);
+  if (source) mImpl->registered[name] = source;
+  else mImpl->registered.erase(name);
+  for (Source& s : mImpl->sources)
+    if (s.name == name) s.fn = source;
 }
 
 TParticleFunction* TLuaParticleSystem::GetDataSource(const std::string& name) const {
-  auto it = mImpl->sources.find(name);
-  return it == mImpl->sources.end() ? nullptr : it->second;
+  auto it = mImpl->registered.find(name);
+  return it == mImpl->registered.end() ? nullptr : it->second;
 }
 
-bool TLuaParticleSystem::Init(const std::string& path) {
-  Impl& m = *mImpl;
-  m.script.reset();
-  m.emitters.clear();
-  m.defaults.clear();
-  m.values.clear();
-  m.path = path;
-  m.wasActive = false;
-  m.active = true;
-  m.error = false;
-
-  if (!TFile::Exists(path)) return m.Fail("the file cannot be read");
-  std::unique_ptr<TScript> script(new TScript());
+// Runs a particle script in a new state and reads everything it set; null (with a log
+// line) when it does not load.
+std::shared_ptr<const LoadedScript> TLuaParticleSystem::Impl::Load(const std::string& file,
+                                                                  const struct stat& stamp) {
+  auto fresh = std::make_shared<LoadedScript>();
+  fresh->file = file;
+  fresh->stamp = stamp;
+  fresh->state.reset(new TScript());
+  TScript* script = fresh->state.get();
   lua_State* L = script->GetState();
-  // Run in the system's own sandboxed state, under the instruction budget.
-  if (!script->RunFile(path)) return m.Fail("error while loading: " + script->GetLastError());
+  // Run in its own sandboxed state, under the instruction budget.
+  if (!script->RunFile(path)) {
+    Fail("error while loading: " + script->GetLastError());
+    return nullptr;
+  }
 
   // Everything the script set is checked here: a value of the wrong kind or range fails
   // the load with a line naming the script and the key.
   std::string defTexture;
   int defBlend = TRenderer::kBlendNormal;
-  if (!m.ReadGlobals(L, &defTexture, &defBlend)) return false;
+  if (!ReadGlobals(L, &defTexture, &defBlend, &fresh->defaults)) return nullptr;
 
   // The emitters: the array `emitters`, or the one table `emitter`.
   std::vector<int> tables;  // stack slots of the emitter tables
@@ -655,12 +708,14 @@ bool TLuaParticleSystem::Init(const std::string& path) {
     const int list = lua_gettop(L);
     if (!lua_istable(L, list)) {
       lua_settop(L, base);
-      return m.Fail("'emitters' must be a list of emitter tables");
+      Fail("'emitters' must be a list of emitter tables");
+      return nullptr;
     }
     const double largest = LargestIndex(L, list);
     if (largest > kMaxEmitters) {
       lua_settop(L, base);
-      return m.Fail("more than " + std::to_string(kMaxEmitters) + " emitters");
+      Fail("more than " + std::to_string(kMaxEmitters) + " emitters");
+      return nullptr;
     }
     const int n = int(largest);
     lua_checkstack(L, n + 8);
@@ -668,33 +723,37 @@ bool TLuaParticleSystem::Init(const std::string& path) {
       lua_rawgeti(L, list, i);
       if (!lua_istable(L, -1)) {
         lua_settop(L, base);
-        return m.Fail("emitters[" + std::to_string(i) + "] is not a table");
+        Fail("emitters[" + std::to_string(i) + "] is not a table");
+        return nullptr;
       }
       tables.push_back(lua_gettop(L));
     }
   } else if (PushField(L, LUA_GLOBALSINDEX, "emitter")) {
     if (!lua_istable(L, -1)) {
       lua_settop(L, base);
-      return m.Fail("'emitter' must be an emitter table");
+      Fail("'emitter' must be an emitter table");
+      return nullptr;
     }
     tables.push_back(lua_gettop(L));
   }
   if (tables.empty()) {
     lua_settop(L, base);
-    return m.Fail("no emitter (set 'emitter' or 'emitters')");
+    Fail("no emitter (set 'emitter' or 'emitters')");
+    return nullptr;
   }
   for (size_t i = 0; i < tables.size(); ++i) {
-    Emitter e;
+    EmitterSpec spec;
     std::string err;
-    if (!m.ReadEmitter(L, tables[i], defTexture, defBlend, &e.spec, &err)) {
+    if (!ReadEmitter(L, tables[i], defTexture, defBlend, &spec, &err)) {
       lua_settop(L, base);
-      return m.Fail("emitter " + std::to_string(i + 1) + ": " + err);
+      Fail("emitter " + std::to_string(i + 1) + ": " + err);
+      return nullptr;
     }
-    m.emitters.push_back(std::move(e));
+    fresh->emitters.push_back(std::move(spec));
   }
   lua_settop(L, base);
 
-  // The count the system starts with unless someone sets `particles` first.
+  // The count a system starts with unless someone sets `particles` first.
   if (!PushField(L, LUA_GLOBALSINDEX, "particles")) {
     lua_pushstring(L, "particles");
     lua_pushnumber(L, kDefaultCount);
@@ -702,7 +761,61 @@ bool TLuaParticleSystem::Init(const std::string& path) {
   } else {
     lua_pop(L, 1);
   }
+  return fresh;
+}
+
+bool TLuaParticleSystem::Init(const std::string& path) {
+  Impl& m = *mImpl;
+  m.script.reset();  // the thread goes before the state it belongs to
+  m.loaded.reset();
+  m.emitters.clear();
+  m.sources.clear();
+  m.slots.clear();
+  m.path = path;
+  m.wasActive = false;
+  m.active = true;
+  m.error = false;
+
+  if (!TFile::Exists(path)) return m.Fail("the file cannot be read");
+  // A file already loaded for another system, and unchanged since, is not run again.
+  const std::string file = fw::Content::Resolve(path);
+  struct stat stamp;
+  if (file.empty() || ::stat(file.c_str(), &stamp) != 0) return m.Fail("the file cannot be read");
+  auto& cache = LoadedScripts();
+  for (auto it = cache.begin(); it != cache.end();)
+    it = it->second.expired() ? cache.erase(it) : std::next(it);
+  auto hit = cache.find(file);
+  std::shared_ptr<const LoadedScript> loaded = hit != cache.end() ? hit->second.lock() : nullptr;
+  if (!loaded || !SameFile(loaded->stamp, stamp)) {
+    std::shared_ptr<const LoadedScript> fresh = m.Load(file, stamp);
+    if (!fresh) return false;
+    cache[file] = std::const_pointer_cast<LoadedScript>(fresh);
+    loaded = fresh;
+  }
+  m.loaded = loaded;
+
+  // The system's own globals: `gActive` and `particles` start as the script left them.
+  std::unique_ptr<TScript> script(loaded->state->NewThreadWithOwnGlobals());
+  lua_State* shared = loaded->state->GetState();
+  lua_State* L = script->GetState();
+  for (const char* name : {"gActive", "particles"}) {
+    lua_pushstring(shared, name);
+    lua_rawget(shared, LUA_GLOBALSINDEX);
+    lua_xmove(shared, L, 1);
+    lua_pushstring(L, name);
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+  }
   m.script = std::move(script);
+
+  for (const EmitterSpec& spec : loaded->emitters) {
+    Emitter e;
+    e.spec = &spec;
+    e.pos = m.SlotFor(spec.posSource, 2, kPosDefault);
+    e.tint = m.SlotFor(spec.tintSource, 4, kTintDefault);
+    e.scale = m.SlotFor(spec.scaleSource, 1, kScaleDefault);
+    m.emitters.push_back(e);
+  }
   return true;
 }
 
@@ -719,9 +832,9 @@ void TLuaParticleSystem::Update(uint32_t ms) {
   const bool starting = m.active && !m.wasActive;
   const int count = starting ? m.ReadCount() : 0;
   for (Emitter& e : m.emitters) {
-    const std::vector<float>& pos = m.Source(e.spec.posSource, 2, kPosDefault);
-    e.state.prevPos = e.state.havePos ? e.state.curPos : TVec2(pos[0], pos[1]) + e.spec.offset;
-    e.state.curPos = TVec2(pos[0], pos[1]) + e.spec.offset;
+    const float* pos = m.slots[size_t(e.pos)].value;
+    e.state.prevPos = e.state.havePos ? e.state.curPos : TVec2(pos[0], pos[1]) + e.spec->offset;
+    e.state.curPos = TVec2(pos[0], pos[1]) + e.spec->offset;
     e.state.havePos = true;
     if (starting) {
       // A new emission starts where the emitter is now, not where the last one ended.
@@ -730,13 +843,13 @@ void TLuaParticleSystem::Update(uint32_t ms) {
       e.state.finished = false;
       e.state.elapsed = 0;
       e.state.emitted = 0;
-      e.state.count = int(std::floor(float(count) * e.spec.share + 0.5f));
+      e.state.count = int(std::floor(float(count) * e.spec->share + 0.5f));
     }
   }
 
   // Live particles move on; the dead go.
   for (Emitter& e : m.emitters) {
-    for (Particle& p : e.particles) m.Advance(e.spec, p, dt);
+    for (Particle& p : e.particles) m.Advance(*e.spec, p, dt);
     e.particles.erase(std::remove_if(e.particles.begin(), e.particles.end(),
                                      [](const Particle& p) { return p.age >= p.life; }),
                       e.particles.end());
@@ -749,27 +862,27 @@ void TLuaParticleSystem::Update(uint32_t ms) {
     for (Emitter& e : m.emitters) {
       EmitterState& st = e.state;
       if (!st.started || st.finished) continue;
-      const float a0 = st.elapsed - e.spec.delay;
+      const float a0 = st.elapsed - e.spec->delay;
       st.elapsed += dt;
-      const float a1 = st.elapsed - e.spec.delay;
+      const float a1 = st.elapsed - e.spec->delay;
       if (a1 < 0) continue;
-      const float scale = m.Source(e.spec.scaleSource, 1, kScaleDefault)[0];
+      const float scale = m.slots[size_t(e.scale)].value[0];
       if (st.count <= 0) {
-        if (!e.spec.loop) st.finished = true;
+        if (!e.spec->loop) st.finished = true;
         continue;
       }
-      const float interval = e.spec.duration / float(st.count);
+      const float interval = e.spec->duration / float(st.count);
       int spawned = 0;
       float b0 = a0, b1 = a1;
       while (!st.finished) {
         if (st.emitted >= st.count) {
-          if (!e.spec.loop) { st.finished = true; break; }
+          if (!e.spec->loop) { st.finished = true; break; }
           // The next cycle: times count from its start, so they stay small however
           // long an endless emitter runs.
           st.emitted = 0;
-          st.elapsed -= e.spec.duration;
-          b0 -= e.spec.duration;
-          b1 -= e.spec.duration;
+          st.elapsed -= e.spec->duration;
+          b0 -= e.spec->duration;
+          b1 -= e.spec->duration;
         }
         const float birth = float(st.emitted) * interval;
         if (birth > b1) break;
@@ -778,7 +891,7 @@ void TLuaParticleSystem::Update(uint32_t ms) {
         m.Spawn(e, f, b1 - birth, scale);
         ++st.emitted;
       }
-      if (!e.spec.loop && st.emitted >= st.count) st.finished = true;
+      if (!e.spec->loop && st.emitted >= st.count) st.finished = true;
     }
   }
   m.wasActive = m.active;
@@ -788,21 +901,23 @@ void TLuaParticleSystem::Draw(const TVec3& offset) {
   Impl& m = *mImpl;
   if (!m.script || m.LiveCount() == 0) return;
   TRenderer* r = m.renderer ? m.renderer : TRenderer::GetInstance();
-  if (!r || !r->Begin2d()) return;
+  // No pass of its own (End2d would end the batch): consecutive systems of one texture
+  // and blend mode draw in one batch.
+  if (!r || !r->IsDrawing()) return;
   const int oldBlend = r->GetBlendMode();
   TTexture* oldTexture = r->GetTexture();
   static thread_local std::vector<TLitVertex> verts;
   for (Emitter& e : m.emitters) {
     if (e.particles.empty()) continue;
-    const std::vector<float>& tint = m.Source(e.spec.tintSource, 4, kTintDefault);
+    const float* tint = m.slots[size_t(e.tint)].value;
     const TColor tc(tint[0], tint[1], tint[2], tint[3]);
     verts.clear();
     verts.reserve(e.particles.size() * 6);
     for (const Particle& p : e.particles) {
       const float t = p.age / p.life;
-      const float half = e.spec.size.At(t) * p.sizeMul * 0.5f;
-      TColor c = e.spec.color.At(t) * tc;
-      c.a *= e.spec.alpha.At(t) * m.alpha;
+      const float half = e.spec->size.At(t) * p.sizeMul * 0.5f;
+      TColor c = e.spec->color.At(t) * tc;
+      c.a *= e.spec->alpha.At(t) * m.alpha;
       if (half <= 0 || c.a <= 0) continue;
       const TColor32 c32(c);
       const float a = p.rot * kPi / 180.0f;
@@ -819,13 +934,12 @@ void TLuaParticleSystem::Draw(const TVec3& offset) {
       verts.emplace_back(c3, c32, TVec2(0, 1));
     }
     if (verts.empty()) continue;
-    r->SetBlendMode(e.spec.blend);
-    r->SetTexture(e.spec.texture);
+    r->SetBlendMode(e.spec->blend);
+    r->SetTexture(e.spec->texture);
     r->DrawVertices(TRenderer::kTriangleList, TVertexSet(verts));
   }
   r->SetBlendMode(oldBlend);
   r->SetTexture(oldTexture);
-  r->End2d();
 }
 
 void TLuaParticleSystem::SetAlpha(float alpha) { mImpl->alpha = alpha; }
@@ -840,7 +954,7 @@ bool TLuaParticleSystem::IsDone() const {
   if (!active) return true;
   if (!m.wasActive) return false;  // emission starts at the next update
   for (const Emitter& e : m.emitters)
-    if (e.spec.loop || !e.state.finished) return false;
+    if (e.spec->loop || !e.state.finished) return false;
   return true;
 }
 
@@ -859,12 +973,12 @@ TLuaParticleSystem::ParticleInfo TLuaParticleSystem::GetParticle(int index) cons
     if (size_t(index) < e.particles.size()) {
       const Particle& p = e.particles[size_t(index)];
       const float t = p.age / p.life;
-      const std::vector<float>& tint = m.Source(e.spec.tintSource, 4, kTintDefault);
+      const float* tint = m.slots[size_t(e.tint)].value;
       info.position = p.pos;
-      info.size = e.spec.size.At(t) * p.sizeMul;
+      info.size = e.spec->size.At(t) * p.sizeMul;
       info.rotation = p.rot;
-      info.color = e.spec.color.At(t) * TColor(tint[0], tint[1], tint[2], tint[3]);
-      info.color.a *= e.spec.alpha.At(t) * m.alpha;
+      info.color = e.spec->color.At(t) * TColor(tint[0], tint[1], tint[2], tint[3]);
+      info.color.a *= e.spec->alpha.At(t) * m.alpha;
       info.emitter = int(ei);
       info.age = p.age;
       return info;

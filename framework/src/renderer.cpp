@@ -201,6 +201,7 @@ void TRenderer::DetachWindow() {
   if (!mRen) return;
   SDL_DelEventWatch(&TRenderer::EventWatch, this);
   for (TTexture* t : TTexture::AllLive()) t->DropNative(true);
+  fw::DropAtlasPages(true);
   SDL_DestroyRenderer(mRen);
   mRen = nullptr;
   mWin = nullptr;
@@ -240,6 +241,7 @@ void TRenderer::HandleTargetsLost(bool deviceLost) {
   WriteDbg("Renderer lost its %s; rebuilding", deviceLost ? "textures" : "render targets");
   for (TTexture* t : TTexture::AllLive())
     if (deviceLost || t->IsRenderTarget()) t->DropNative(false);
+  if (deviceLost) fw::DropAtlasPages(false);
   // Whoever drew into a render target draws again.
   if (TPlatform* p = TPlatform::GetInstance()) p->NotifyTexturesRefreshed();
 }

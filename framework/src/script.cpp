@@ -599,6 +599,18 @@ TScript* TScript::FromState(lua_State* L) {
 
 TScript* TScript::NewThread() { return new TScript(this); }
 
+TScript* TScript::NewThreadWithOwnGlobals() {
+  TScript* t = new TScript(this);
+  lua_State* L = t->mL;
+  lua_newtable(L);                           // the thread's own globals
+  lua_createtable(L, 0, 1);                  // its metatable: read through to the state's
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  lua_setfield(L, -2, "__index");
+  lua_setmetatable(L, -2);
+  lua_replace(L, LUA_GLOBALSINDEX);
+  return t;
+}
+
 void TScript::SetError(const std::string& error) { mLastError = error; }
 const std::string& TScript::GetLastError() const { return mLastError; }
 

@@ -110,6 +110,44 @@ TEST_F(ParticlesTest, EachSystemHasItsOwnGlobals) {
   EXPECT_FALSE(c->IsActive());
 }
 
+// Systems of one file share its loading: the script runs once while any of them holds it,
+// each system still with globals of its own that read through to the script's.
+TEST_F(ParticlesTest, AFileRunsOnceWhileSystemsHoldIt) {
+  const std::string script = std::string("print('loading shared')\nbase = 5\n") + kBurst;
+  auto count = [this] {
+    const std::string log = Log();
+    int n = 0;
+    for (size_t at = log.find("loading shared"); at != std::string::npos;
+         at = log.find("loading shared", at + 1))
+      ++n;
+    return n;
+  };
+  auto a = Make("shared.lua", script);
+  std::unique_ptr<TLuaParticleSystem> b(new TLuaParticleSystem()), c(new TLuaParticleSystem());
+  ASSERT_TRUE(b->Init("shared.lua"));
+  ASSERT_TRUE(c->Init("shared.lua"));
+  EXPECT_EQ(count(), 1);
+  Run(*b, "particles = base + 1;");
+  a->Update(10);
+  b->Update(10);
+  c->Update(10);
+  EXPECT_EQ(a->GetParticleCount(), 10);
+  EXPECT_EQ(b->GetParticleCount(), 6);  // base read through to the script
+  EXPECT_EQ(c->GetParticleCount(), 10);
+  // A file changed on disk is run again for the next system; once nobody holds a file
+  // it is run again too.
+  Write("shared.lua", script + "-- changed\n");
+  std::unique_ptr<TLuaParticleSystem> d(new TLuaParticleSystem());
+  ASSERT_TRUE(d->Init("shared.lua"));
+  EXPECT_EQ(count(), 2);
+  a.reset();
+  b.reset();
+  c.reset();
+  d.reset();
+  a = Make("shared.lua", script);
+  EXPECT_EQ(count(), 3);
+}
+
 TEST_F(ParticlesTest, SwitchingOffStopsEmissionAndLetsParticlesPlayOut) {
   auto s = Make("still.lua", kStill);
   Step(*s, 20);  // 400 ms of steady emission (gActive unset counts as on)
@@ -264,6 +302,11 @@ TEST_F(ParticlesTest, MissingDataSourcesTakeTheirDefaults) {
   s->RegisterDataSource("dPos", nullptr);
   s->Update(20);
   EXPECT_EQ(s->GetEmitterPosition().x, 0.0f);
+  // A source of fewer floats than its use reads: the rest take their fill.
+  FixedSource one({7});
+  s->RegisterDataSource("dPos", &one);
+  s->Update(20);
+  EXPECT_EQ(s->GetEmitterPosition(), TVec2(7, 0));
 }
 
 TEST_F(ParticlesTest, ScriptsThatDoNotLoadAreRefusedWithALogLine) {
@@ -488,6 +531,17 @@ TEST(ParticlesDrawTest, ParticlesAreDrawnAtTheirPositionPlusTheOffset) {
   EXPECT_EQ(at(30, 30), 0u);
   drawAndRead(0.0f, &px);
   EXPECT_EQ(at(20, 30), 0u);
+  // Systems of one texture and blend mode drawn one after the other share a batch.
+  TLuaParticleSystem other;
+  ASSERT_TRUE(other.Init("dot.lua"));
+  other.Update(0);
+  s.SetAlpha(1);
+  ASSERT_TRUE(r->BeginDraw(true));
+  s.Draw(TVec3(20, 30, 0));
+  other.Draw(TVec3(40, 30, 0));
+  r->Flush();
+  EXPECT_EQ(r->GetBatchCount(), 1u);
+  r->EndDraw(false);
   TPlatform::Shutdown();
 }
 

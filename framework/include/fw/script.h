@@ -163,6 +163,11 @@ class TScript {
   TLuaTable* GetGlobalTable(const char* name);
   // A new coroutine of this state: it shares the globals. The caller deletes it.
   TScript* NewThread();
+  // A new thread of this state with globals of its own: what it assigns stays in a table
+  // of its own, and names it has not assigned read through to the state's globals (many
+  // particle systems share one state, each with its own `gActive` and `particles`). The
+  // caller deletes it, before the state.
+  TScript* NewThreadWithOwnGlobals();
 
   lua_State* GetState() const { return mL; }
   // The state the globals belong to (the main state for a thread).
