@@ -46,13 +46,15 @@ std::shared_ptr<const SampleData> Load(const std::string& file, const std::strin
   }
   auto data = std::make_shared<SampleData>();
   std::string error;
-  bool ok = false;
+  Decoded decoded = Decoded::kFailed;
   switch (Sniff(path)) {
-    case Format::kWav: ok = DecodeWav(path, data.get(), &error); break;
-    case Format::kVorbis: ok = DecodeVorbis(path, data.get(), &error); break;
+    case Format::kWav: decoded = DecodeWav(path, data.get(), &error); break;
+    case Format::kVorbis: decoded = DecodeVorbis(path, data.get(), &error); break;
     case Format::kUnknown: error = "missing, unreadable or neither WAV nor Ogg Vorbis"; break;
   }
-  if (!ok) {
+  if (decoded == Decoded::kTooBig)
+    FatalContentError("Sound '%s' is too big: %s", file.c_str(), error.c_str());
+  if (decoded != Decoded::kOk) {
     WriteDbg("Unable to open sound '%s': %s", file.c_str(), error.c_str());
     return nullptr;
   }

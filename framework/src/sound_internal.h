@@ -42,17 +42,35 @@ struct Voice {
 // The lock of the whole sound system (voices and the manager's state).
 std::mutex& Lock();
 
-// Longest sound decoded into memory; longer files are refused.
+// The most a sound may decode to: 20 minutes of the mix's 44100 Hz (kMaxFrames), and no
+// more than 20 minutes of 16-bit stereo at that rate in bytes (kMaxDecodedBytes) at any
+// step of its decoding, whatever its own rate and channel count. A sound beyond either
+// is a fatal content error naming the file; every size is checked before it is reserved.
 constexpr uint64_t kMaxFrames = uint64_t(20) * 60 * 44100;
+constexpr uint64_t kMaxDecodedBytes = kMaxFrames * 2 * 2;
+// Formats that are played: 1 to 8 channels at 1000 to 384000 Hz. Others are refused
+// like any file that cannot be decoded.
+constexpr int kMaxChannels = 8;
+constexpr long kMinRate = 1000, kMaxRate = 384000;
 
-// Converts raw PCM in any SDL format, channel count and rate into `out`. False (with
-// `*error` set) when SDL cannot convert it.
-bool ConvertToMix(const uint8_t* data, size_t bytes, SDL_AudioFormat format, int channels,
-                  int rate, SampleData* out, std::string* error);
+// True for a format that is played; else false with the reason in `*error`.
+bool IsPlayableFormat(int channels, long rate, std::string* error);
+
+// What a decoder made of a file.
+enum class Decoded {
+  kOk,
+  kFailed,  // not decodable; `*error` says why and the sound is empty
+  kTooBig,  // beyond the limits above; `*error` says how
+};
+
+// Converts raw PCM in any SDL format, channel count and rate into `out`; `*error` says why
+// it did not.
+Decoded ConvertToMix(const uint8_t* data, size_t bytes, SDL_AudioFormat format, int channels,
+                     int rate, SampleData* out, std::string* error);
 
 // Decoders: a file-system path in, mixer-ready samples out.
-bool DecodeWav(const std::string& path, SampleData* out, std::string* error);
-bool DecodeVorbis(const std::string& path, SampleData* out, std::string* error);
+Decoded DecodeWav(const std::string& path, SampleData* out, std::string* error);
+Decoded DecodeVorbis(const std::string& path, SampleData* out, std::string* error);
 
 }  // namespace sound
 }  // namespace fw

@@ -1,6 +1,7 @@
 // OGG Vorbis decoding (libvorbisfile), whole files into memory.
 #include <vorbis/vorbisfile.h>
 
+#include <string>
 #include <vector>
 
 #include "fw/debug.h"
@@ -57,28 +58,38 @@ void ToSdlSpeakerOrder(std::vector<uint8_t>* pcm, int* channels) {
 
 }  // namespace
 
-bool DecodeVorbis(const std::string& path, SampleData* out, std::string* error) {
+Decoded DecodeVorbis(const std::string& path, SampleData* out, std::string* error) {
   OggVorbis_File vf;
   if (ov_fopen(path.c_str(), &vf) != 0) {
     *error = "not a readable Ogg Vorbis file";
-    return false;
+    return Decoded::kFailed;
   }
+  struct Closer {
+    OggVorbis_File* vf;
+    ~Closer() { ov_clear(vf); }
+  } closer{&vf};
   const vorbis_info* info = ov_info(&vf, -1);
   if (!info) {
-    ov_clear(&vf);
     *error = "no Vorbis stream";
-    return false;
+    return Decoded::kFailed;
   }
   const int channels = info->channels;
   const long rate = info->rate;
+  if (!IsPlayableFormat(channels, rate, error)) return Decoded::kFailed;
+  // What the header declares is checked in bytes and in time before anything is reserved:
+  // a small file may claim any length.
   const ogg_int64_t total = ov_pcm_total(&vf, -1);
-  if (total > 0 && double(total) * 44100.0 / double(rate) > double(kMaxFrames)) {
-    ov_clear(&vf);
-    *error = "sound too long to decode into memory";
-    return false;
+  const uint64_t frameBytes = uint64_t(channels) * 2;
+  if (total > 0 && (uint64_t(total) > kMaxDecodedBytes / frameBytes ||
+                    double(total) * 44100.0 / double(rate) > double(kMaxFrames))) {
+    *error = "its header declares " + std::to_string(total) + " frames of " +
+             std::to_string(channels) + " channels at " + std::to_string(rate) +
+             " Hz; a sound decodes to at most 20 minutes at 44100 Hz and " +
+             std::to_string(kMaxDecodedBytes) + " bytes";
+    return Decoded::kTooBig;
   }
   std::vector<uint8_t> pcm;
-  if (total > 0) pcm.reserve(size_t(total) * size_t(channels) * 2);
+  if (total > 0) pcm.reserve(size_t(total) * frameBytes);
   const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
   char buf[16384];
   int section = 0, firstSection = -1;
@@ -87,9 +98,8 @@ bool DecodeVorbis(const std::string& path, SampleData* out, std::string* error) 
     if (n == 0) break;
     if (n == OV_HOLE) continue;  // a gap in the data: go on with what follows
     if (n < 0) {
-      ov_clear(&vf);
       *error = "corrupt Vorbis data";
-      return false;
+      return Decoded::kFailed;
     }
     if (firstSection < 0) firstSection = section;
     if (section != firstSection) {
@@ -102,14 +112,15 @@ bool DecodeVorbis(const std::string& path, SampleData* out, std::string* error) 
         break;
       }
     }
-    pcm.insert(pcm.end(), buf, buf + n);
-    if (pcm.size() / (size_t(channels) * 2) > kMaxFrames) {
-      ov_clear(&vf);
-      *error = "sound too long to decode into memory";
-      return false;
+    // Data beyond what the header declared still meets the limits.
+    if (pcm.size() + size_t(n) > kMaxDecodedBytes ||
+        double(pcm.size() / frameBytes) * 44100.0 / double(rate) > double(kMaxFrames)) {
+      *error = "it decodes to more than 20 minutes at 44100 Hz or " +
+               std::to_string(kMaxDecodedBytes) + " bytes";
+      return Decoded::kTooBig;
     }
+    pcm.insert(pcm.end(), buf, buf + n);
   }
-  ov_clear(&vf);
   int sdlChannels = channels;
   ToSdlSpeakerOrder(&pcm, &sdlChannels);
   return ConvertToMix(pcm.data(), pcm.size(), AUDIO_S16SYS, sdlChannels, int(rate), out, error);

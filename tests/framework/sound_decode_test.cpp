@@ -215,3 +215,114 @@ TEST_F(SoundVorbis, SurroundOggSoundsEachSpeakerWhereAWavOfTheSameLayoutDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ogg pages carry a CRC of their own: a forged header needs it mended.
+uint32_t OggCrc(const std::string& page) {
+  uint32_t crc = 0;
+  for (unsigned char c : page) {
+    crc ^= uint32_t(c) << 24;
+    for (int k = 0; k < 8; ++k) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+  }
+  return crc;
+}
+
+// The byte offsets of the pages of an Ogg file.
+std::vector<size_t> OggPages(const std::string& d) {
+  std::vector<size_t> pages;
+  for (size_t at = 0; at + 27 <= d.size() && d.compare(at, 4, "OggS") == 0;) {
+    pages.push_back(at);
+    const size_t segments = uint8_t(d[at + 26]);
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += uint8_t(d[at + 27 + i]);
+    at += 27 + segments + body;
+  }
+  return pages;
+}
+
+// Writes `bytes` little-endian bytes of `value` at `offset` of page `index`, mending its CRC.
+void PatchOggPage(std::string* d, size_t index, size_t offset, uint64_t value, int bytes) {
+  const std::vector<size_t> pages = OggPages(*d);
+  ASSERT_LT(index, pages.size());
+  const size_t at = pages[index];
+  for (int i = 0; i < bytes; ++i) (*d)[at + offset + size_t(i)] = char((value >> (8 * i)) & 255);
+  const size_t end = index + 1 < pages.size() ? pages[index + 1] : d->size();
+  for (int i = 0; i < 4; ++i) (*d)[at + 22 + size_t(i)] = 0;
+  const uint32_t crc = OggCrc(d->substr(at, end - at));
+  for (int i = 0; i < 4; ++i) (*d)[at + 22 + size_t(i)] = char((crc >> (8 * i)) & 255);
+}
+
+// The last page's granule position is the length the stream declares, in frames.
+void DeclareLength(std::string* d, uint64_t frames) {
+  PatchOggPage(d, OggPages(*d).size() - 1, 6, frames, 8);
+}
+// The rate lies 12 bytes into the identification packet, which starts the first page.
+void DeclareRate(std::string* d, uint32_t rate) {
+  const size_t segments = uint8_t((*d)[26]);
+  PatchOggPage(d, 0, 27 + segments + 12, rate, 4);
+}
+
+}  // namespace
+
+TEST_F(SoundVorbis, WhatAHeaderDeclaresIsBoundedBeforeAnythingIsReserved) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
+  // Noise spreads a second over several pages, so the last page's granule position (the
+  // length the stream declares) is believed.
+  for (int channels : {1, 8, 255}) {
+    const std::string name = "c" + std::to_string(channels) + ".ogg";
+    const auto r = testsupport::RunCommand("sox -n -r 44100 -c " + std::to_string(channels) +
+                                           " '" + Path(name) + "' synth " +
+                                           (channels > 8 ? "0.05" : "1") + " whitenoise vol 0.5");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+  }
+  const std::string mono = testsupport::ReadFile(Path("c1.ogg"));
+  const std::string eight = testsupport::ReadFile(Path("c8.ogg"));
+  struct Case {
+    const char* name;
+    std::string data;
+    const char* message;
+  };
+  std::vector<Case> fatal;
+  std::string d = mono;
+  DeclareLength(&d, uint64_t(1) << 40);
+  fatal.push_back({"endless.ogg", d, "Sound 'endless.ogg' is too big: its header declares "
+                                     "1099511627776 frames of 1 channels at 44100 Hz"});
+  // 20 million frames are 7.6 minutes, but of eight channels more bytes than the limit.
+  d = eight;
+  DeclareLength(&d, 20000000);
+  fatal.push_back({"wide.ogg", d, "Sound 'wide.ogg' is too big: its header declares 20000000 "
+                                  "frames of 8 channels"});
+  // Four million frames take only 8 MB, but at 1000 Hz they last over an hour.
+  d = mono;
+  DeclareRate(&d, 1000);
+  DeclareLength(&d, 4000000);
+  fatal.push_back({"slow.ogg", d, "Sound 'slow.ogg' is too big: its header declares 4000000 "
+                                  "frames of 1 channels at 1000 Hz"});
+  for (const Case& c : fatal) {
+    SCOPED_TRACE(c.name);
+    testsupport::WriteFile(Path(c.name), c.data);
+    EXPECT_DEATH(TSound::Get(c.name), c.message);
+  }
+  // The same length in mono is within the limits (the stream itself is short).
+  d = mono;
+  DeclareLength(&d, 20000000);
+  testsupport::WriteFile(Path("long_mono.ogg"), d);
+  EXPECT_TRUE(TSound::Get("long_mono.ogg"));
+  // Formats that are not played are refused like files that do not decode.
+  d = mono;
+  DeclareRate(&d, 1000000000);
+  testsupport::WriteFile(Path("fast.ogg"), d);
+  EXPECT_FALSE(TSound::Get("fast.ogg"));
+  EXPECT_FALSE(TSound::Get("c255.ogg"));
+}
+
+TEST_F(SoundDecode, AWavBeyondTwentyMinutesIsTooBig) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // 8-bit mono at 1000 Hz: a small file that lasts 21 minutes.
+  WriteWavBits(Path("long.wav"), 1000, 1, 8, 21 * 60 * 1000, Level(0.1f));
+  EXPECT_DEATH(TSound::Get("long.wav"), "Sound 'long.wav' is too big: it lasts 1260 seconds");
+  WriteWavBits(Path("short.wav"), 1000, 1, 8, 19 * 60 * 1000, Level(0.1f));
+  EXPECT_TRUE(TSound::Get("short.wav"));
+}
