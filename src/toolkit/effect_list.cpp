@@ -110,8 +110,10 @@ void EffectList::OnEffectFinished(Effect* effect) {
       chain->done = true;
       released.insert(released.end(), chain->followers.begin(), chain->followers.end());
       chain->followers.clear();
-    } else if (!chain->done && !chain->followers.empty() &&
+    } else if (chain->head == nullptr && !chain->done && !chain->followers.empty() &&
                chain->followers.front() == effect) {
+      // The running effect of a row ended: the next one starts. (Behind a head the
+      // followers all wait for the head, whatever ends meanwhile.)
       chain->followers.pop_front();
       if (chain->followers.empty())
         chain->done = true;

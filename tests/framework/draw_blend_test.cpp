@@ -181,6 +181,31 @@ TEST_F(Blend, RenderTargetDrawnBackGivesWhatWasDrawnIntoIt) {
   EXPECT_FALSE(Ren()->BeginRenderTarget(TTexture::Create(0, 10, 0)));
 }
 
+TEST_F(Blend, AnOpaqueDrawIntoATargetWritesFullAlpha) {
+  // The colour replaces what is there, alpha included: the target's pixels are solid,
+  // whatever alpha the drawn colour carries (a half-transparent one is drawn solid).
+  boost::shared_ptr<TTexture> target = TTexture::Create(32, 32, 0);
+  ASSERT_TRUE(target);
+  for (float alpha : {1.0f, 0.5f, 0.0f}) {
+    SCOPED_TRACE(alpha);
+    ASSERT_TRUE(Ren()->BeginRenderTarget(target, TRenderer::kTargetClear));
+    ASSERT_TRUE(Ren()->Begin2d());
+    Ren()->SetBlendMode(TRenderer::kBlendOpaque);
+    Fill(Ren(), TRect(0, 0, 16, 32), TColor(0.2f, 0.4f, 0.6f, alpha));
+    std::vector<uint32_t> px;
+    ASSERT_TRUE(Ren()->ReadPixels(TRect(0, 0, 32, 32), &px));
+    Ren()->End2d();
+    Ren()->EndRenderTarget();
+    Ren()->SetBlendMode(TRenderer::kBlendNormal);
+    ASSERT_EQ(px.size(), 32u * 32u);
+    EXPECT_EQ(px[5 * 32 + 8] >> 24, 255u) << "drawn: solid";
+    EXPECT_RGB_NEAR(px[5 * 32 + 8], 51, 102, 153, 1);
+    EXPECT_EQ(px[5 * 32 + 24] >> 24, 0u) << "cleared: transparent";
+    target->RefreshAlpha();
+    EXPECT_EQ(target->GetAlpha(8, 5), 255);
+  }
+}
+
 TEST_F(Blend, TargetsNestAndTheDisplayStateComesBack) {
   boost::shared_ptr<TTexture> a = TTexture::Create(32, 32), b = TTexture::Create(16, 16);
   Ren()->BeginFrame();

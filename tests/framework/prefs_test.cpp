@@ -207,6 +207,22 @@ TEST_F(PrefsTest, ProfilesExistOnceWrittenAndTheCountFollowsTheHighestUsedIndex)
   EXPECT_NE(Log().find("out of range"), std::string::npos);
 }
 
+TEST_F(PrefsTest, AWriteAtExactlyTheProfileLimitIsRefused) {
+  TPrefs p(false);
+  p.SetInt("x", 7, TPrefs::kMaxUsers, false);  // index 256: one past the last profile
+  EXPECT_EQ(p.GetNumUsers(), 0);
+  EXPECT_EQ(p.GetInt("x", -1, TPrefs::kMaxUsers), -1);
+  EXPECT_NE(Log().find("user index 256 is out of range"), std::string::npos) << Log();
+  p.SetInt("x", 7, TPrefs::kMaxUsers - 1, false);  // the last profile there can be
+  EXPECT_EQ(p.GetNumUsers(), TPrefs::kMaxUsers);
+  EXPECT_EQ(p.GetInt("x", -1, TPrefs::kMaxUsers - 1), 7);
+  // And such a store saves and loads whole.
+  ASSERT_TRUE(p.SavePrefs());
+  TPrefs again(true);
+  EXPECT_EQ(again.GetNumUsers(), TPrefs::kMaxUsers);
+  EXPECT_EQ(CountDamaged(mDir), 0);
+}
+
 TEST_F(PrefsTest, DeletingAProfileShiftsTheLaterOnesDownAndSavesAtOnce) {
   struct Case {
     int del;

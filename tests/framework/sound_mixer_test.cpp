@@ -2,7 +2,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "sound_test_helpers.h"
 
@@ -158,6 +161,48 @@ TEST_F(SoundMixer, VolumesMultiply) {
   }
   EXPECT_FLOAT_EQ(manager->GetTypeVolume(1001), 0.0f);
   EXPECT_FLOAT_EQ(manager->GetTypeVolume(1005), 1.0f);  // never set
+}
+
+TEST_F(SoundMixer, LoweringAVolumeALotGlidesDownAndNeverBelowTheNewLevel) {
+  // The gain glides to its new value over 128 frames; a glide that overshot would dip
+  // below the new level (even below silence) in some frame before settling.
+  struct Case {
+    const char* what;
+    std::function<void(TSoundManager*, TSoundInstance*, float)> set;
+  };
+  const std::vector<Case> cases = {
+      {"instance", [](TSoundManager*, TSoundInstance* i, float v) { i->SetVolume(v); }},
+      {"type", [](TSoundManager* m, TSoundInstance*, float v) { m->SetTypeVolume(1001, v); }},
+      {"master", [](TSoundManager* m, TSoundInstance*, float v) { m->SetVolume(v); }},
+  };
+  WriteWav(Path("dc.wav"), 44100, 2, 44100 * 20, Level(0.8f));
+  auto sound = TSound::Get("dc.wav", true, 1001);
+  auto inst = sound->Play(false);
+  uint32_t t = 0;
+  for (const Case& c : cases) {
+    for (float to : {0.05f, 0.001f, 0.0f}) {
+      SCOPED_TRACE(std::string(c.what) + " to " + std::to_string(to));
+      for (const Case& each : cases) each.set(manager, inst.get(), 1.0f);
+      t += 100;
+      RunUntil(t);
+      ASSERT_TRUE(manager->SetCaptureFile(Path("down.wav")));
+      c.set(manager, inst.get(), to);
+      t += 50;
+      RunUntil(t);
+      const Capture cap = ReadCapture(Path("down.wav"));
+      ASSERT_GT(cap.Frames(), 1000u);
+      const float level = 0.8f * to;
+      const float quantum = 1.0f / 32768.0f;
+      float previous = 0.8f + quantum;
+      for (size_t i = 0; i < cap.Frames(); ++i) {
+        ASSERT_GE(cap.left[i], level - quantum) << "frame " << i;
+        ASSERT_LE(cap.left[i], previous + quantum) << "frame " << i << " rose again";
+        previous = cap.left[i];
+      }
+      EXPECT_NEAR(cap.left[cap.Frames() - 1], level, quantum);
+      EXPECT_LT(cap.left[0], 0.8f - quantum) << "the glide starts at once";
+    }
+  }
 }
 
 TEST_F(SoundMixer, TwoTracksPlayAtOnceAndEndOnTheirOwn) {

@@ -98,6 +98,19 @@ TEST_F(WindowTest, PopClosesThatWindowAndAllAboveIt) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"a"}));
 }
 
+TEST_F(WindowTest, PopByANameTwoWindowsShareTakesTheTopOneOnly) {
+  // A requester opened from a requester: closing it by name returns to the first.
+  Push("main");
+  TModalWindow* lower = Push("requester");
+  Push("requester");
+  Push("balloon");
+  EXPECT_TRUE(wm_->PopModal(std::string("requester")));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"main", "requester"}));
+  EXPECT_EQ(wm_->GetTopModalWindow(), lower);
+  EXPECT_TRUE(wm_->PopModal(std::string("requester")));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"main"}));
+}
+
 TEST_F(WindowTest, AWindowThatPopsItselfLivesUntilItsHookReturns) {
   Push("base");
   Push("self", ", pop_self = true");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fw/platform.h"
+#include "fw/time.h"
 #include "fw/prefs.h"
 #include "fw/windowmanager.h"
 #include "scene/game_screen.h"
@@ -320,6 +321,30 @@ TEST_F(GameScreenTest, RestoreResumesAStoredRecordWithItsCountersAndActiveGame) 
   ASSERT_TRUE(GameState::Instance()->FindSceneRecord(stored, 3));
   EXPECT_EQ(stored.playSeconds, 50);
   EXPECT_EQ(stored.progress, 1);
+}
+
+TEST_F(GameScreenTest, EachStoreAddsThePlaySecondsSinceThePreviousStoreOnce) {
+  GameScreen* screen = OpenScene();
+  ASSERT_NE(screen, nullptr);
+  const int32_t before = screen->GetCounters().playSeconds;
+  // Whole seconds are added and the play clock starts again: what was counted once is
+  // never counted again, and the part of a second left over is dropped.
+  const struct {
+    uint32_t ms;
+    int32_t added;
+  } steps[] = {{3000, 3}, {2000, 2}, {1500, 1}, {900, 0}, {0, 0}};
+  int32_t expected = before;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.ms);
+    fw::TimeSource::Advance(step.ms);
+    screen->StoreSceneState(true);
+    expected += step.added;
+    EXPECT_EQ(screen->GetCounters().playSeconds, expected);
+    EXPECT_EQ(screen->GetRecord().playSeconds, expected);
+    ScreenRecord stored;
+    ASSERT_TRUE(GameState::Instance()->FindSceneRecord(stored, 3));
+    EXPECT_EQ(stored.playSeconds, expected) << "stored with the record";
+  }
 }
 
 TEST_F(GameScreenTest, ReenteringACompletedSceneStartsFreshInItsSceneSlot) {

@@ -561,6 +561,47 @@ TEST_F(ManipulableItemTest, EntriesDrawTheirTextTheirIconOrTheHeldPicture) {
   EXPECT_RGB_NEAR(At(px, 700, 400), 255, 0, 0, 8);
 }
 
+TEST_F(ManipulableItemTest, AHeldItemsPictureFitsItsHudLineByHeightOrByWidth) {
+  // Pictures narrower than 2:1 are drawn 34.2 px high, the others 57.6 px wide.
+  struct Case {
+    int w, h;
+    float drawnW, drawnH;
+  };
+  const std::vector<Case> cases = {
+      {10, 40, 8.55f, 34.2f},   // tall
+      {30, 30, 34.2f, 34.2f},   // square
+      {39, 20, 66.69f, 34.2f},  // just narrower than 2:1: by height
+      {40, 20, 57.6f, 28.8f},   // 2:1: by width
+      {96, 12, 57.6f, 7.2f},    // wide
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    const std::string name = "zoo_size" + std::to_string(i);
+    Solid(name + ".png", c.w, c.h, Argb(255, 255, 0, 0));
+    Load(*scene_, "{ " + Entry(name, name + ".png", 100, 100) + " }");
+    Load(*hud_, "{ " + Entry(name + "_silhouette", "icon.png", 0, 700) + " }");
+    ManipulableItem* item =
+        ManipulableItem::CreateNamedItem(name, scene_.get(), hud_.get(), nullptr, "");
+    HudEntry entry;
+    entry.SetPosition(500, 400);
+    item->SetHudEntry(&entry);
+    item->SetState(kItemHeld);
+    const std::vector<uint32_t> px = Frame([&] { entry.Draw(false, false); });
+    int left = 1024, right = -1, top = 768, bottom = -1;
+    for (int y = 300; y < 500; ++y)
+      for (int x = 400; x < 600; ++x) {
+        const uint32_t p = At(px, x, y);
+        if (drawtest::R(p) < 128 || drawtest::G(p) > 64) continue;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    ASSERT_GE(right, left) << "drawn";
+    EXPECT_NEAR(right - left + 1, c.drawnW, 1.5f);
+    EXPECT_NEAR(bottom - top + 1, c.drawnH, 1.5f);
+  }
+}
+
 // ---- the scene's entries -----------------------------------------------------------------------
 
 TEST_F(ManipulableItemTest, BuildingGivesEnabledElementsAnEntryAndAnswersTheirItemRange) {

@@ -622,7 +622,8 @@ TEST_F(SlotRules, MinigameSlotsUpToTwentyThenTheFirstFourCompleted) {
   }
   EXPECT_EQ(record->minigameSlotCount, 20u);
 
-  // A completed slot beyond the first four is no candidate.
+  // A completed slot beyond the first four is no candidate, from the fifth on.
+  record->minigameSlots[4].progress = kProgressCompleted;
   record->minigameSlots[6].progress = kProgressCompleted;
   EXPECT_EQ(record->FindCompletedSlot(ScreenArea::kMinigame), -1);
   EXPECT_DEATH(record->StoreScreenRecord(MakeScreen(200, false, "extra")),

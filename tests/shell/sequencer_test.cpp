@@ -288,6 +288,28 @@ TEST_F(SequencerTest, DependentWindowWithMultiplierAndWrap) {
   }
 }
 
+TEST_F(SequencerTest, AnEmptyWindowReportsZeroWhereverTheMasterIs) {
+  // Start and end progress equal: no window to map, not a division by its zero width.
+  for (float edge : {0.0f, 0.3f, 1.0f}) {
+    for (bool looping : {true, false}) {
+      for (float multiplier : {1.0f, -3.0f, 100000.0f}) {
+        fw::TimeSource::UseVirtual(0);
+        TClock own;
+        own.Start();
+        auto master = CreateBasicSequencer(1000, 0, &own, true, false);
+        DependentSequencer d(master, edge, edge, multiplier, looping);
+        for (uint32_t ms = 0; ms <= 1000; ms += 100) {
+          SCOPED_TRACE(testing::Message() << edge << ".." << edge << " x" << multiplier
+                                          << (looping ? " looping" : " clamped") << " at " << ms);
+          d.Update();
+          EXPECT_EQ(d.GetProgress(), 0.0f);
+          fw::TimeSource::Advance(100);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(SequencerTest, SharedMasterAdvancesOncePerFrame) {
   auto master = CreateBasicSequencer(1000, 0, &clock, false, false);
   DependentSequencer first(master, 0.0f, 1.0f, 1.0f, true);

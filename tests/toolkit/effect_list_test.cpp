@@ -357,6 +357,60 @@ TEST_F(EffectListTest, TheRunningEffectOfARowDestroyedByItsOwnerLetsTheRowGoOn) 
   EXPECT_TRUE(list.empty());
 }
 
+TEST_F(EffectListTest, AWaitingFollowerDestroyedWhileTheHeadRunsStartsNoOtherEarly) {
+  EffectList list(&clock);
+  LoggingEffect* first = Make("first", 100);
+  first->SetKeepAlive(true);
+  auto* chain = new EffectChain;
+  chain->head = Make("head", 300);
+  chain->followers = {first, Make("second", 100)};
+  list.AddChain(chain);
+  delete first;  // it waited for the head: nothing else moves up
+  EXPECT_EQ(Of("start"), Names{"head"});
+  Frame(list, 299);
+  EXPECT_EQ(Of("start"), Names{"head"});
+  Frame(list, 1);
+  EXPECT_EQ(Of("start"), (Names{"head", "second"}));
+  EXPECT_EQ(list.GetChainCount(), 0u);
+}
+
+TEST_F(EffectListTest, AnEffectThatEndsWhileItWaitsInAChainIsKeptForIt) {
+  // The effect runs on its own and waits in a chain too: ending on its own, it stays for
+  // the chain, which runs it again; only then is it deleted.
+  struct Case {
+    const char* what;
+    bool headed;
+  };
+  for (const Case& c : {Case{"behind a head", true}, Case{"in a row", false}}) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    EffectList list(&clock);
+    LoggingEffect* twice = Make("twice", 100);
+    auto* chain = new EffectChain;
+    if (c.headed) {
+      chain->head = Make("head", 300);
+      chain->followers = {twice, Make("other", 100)};
+    } else {
+      chain->followers = {Make("head", 300), twice};
+    }
+    list.AddChain(chain);
+    list.Add(twice);
+    Frame(list, 100);  // twice ends on its own
+    EXPECT_EQ(Of("finished"), Names{"twice"});
+    EXPECT_TRUE(Of("deleted").empty());
+    EXPECT_FALSE(list.Contains(twice));
+    EXPECT_EQ(list.GetChainCount(), 1u);
+    Frame(list, 200);  // the head ends: the chain starts it again
+    EXPECT_TRUE(list.Contains(twice));
+    EXPECT_EQ(Of("start"), c.headed ? (Names{"head", "twice", "twice", "other"})
+                                    : (Names{"head", "twice", "twice"}));
+    Frame(list, 100);
+    EXPECT_EQ(Of("deleted"), c.headed ? (Names{"head", "twice", "other"})
+                                      : (Names{"head", "twice"}));
+    EXPECT_TRUE(list.empty());
+  }
+}
+
 TEST_F(EffectListTest, EffectsAddedDuringTheWalkAreUpdatedInTheSameWalk) {
   EffectList list(&clock);
   LoggingEffect* spawner = Make("spawner", 100);
