@@ -23,6 +23,7 @@
 #include "toolkit/scene_sounds.h"
 #include "shell/sequencer.h"
 #include "toolkit/visual_item_manager.h"
+#include "toolkit/visual_item_set.h"
 
 namespace morvanto {
 namespace {
@@ -77,6 +78,8 @@ MapMenu::~MapMenu() {
   // The ambient sounds may look at the items: they go first.
   mAmbientSounds.reset();
   mEffects.reset();
+  // The set copies effects made share frame animations of the map's sets: they go too.
+  VisualItemSet::DestroyClones();
   GetMenuEvent().Remove(mDelegate.get());
   mDelegate.reset();
   BindScriptFunctions(false);

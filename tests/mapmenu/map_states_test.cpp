@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "map_fixture.h"
+#include "toolkit/visual_item_set.h"
 
 namespace maptest {
 namespace {
@@ -144,9 +145,16 @@ TEST_F(MapStates, InitLogsItsTimingAndTheScreenOwnsItsScriptFunctions) {
   MapMenu::GetMenuEvent().Fire("enter");
   EXPECT_EQ(MapMenu::menuState, MapMenu::kMapEntered);
 
+  // A copy of one of its sets, as a pick or exchange effect makes: it goes with the map,
+  // so that the frame animation it shares does not outlive the screen.
+  morvanto::VisualItemSet source("zoo_copy");
+  new morvanto::VisualItemSet(source);  // the clone registry owns it
+  ASSERT_EQ(morvanto::VisualItemSet::GetClones().size(), 1u);
+
   wm_->PopModal(std::string("map_menu"));
   Frames(1);
   EXPECT_FALSE(mapMenuAlive);
+  EXPECT_TRUE(morvanto::VisualItemSet::GetClones().empty());
   EXPECT_EQ(MapMenu::GetMenuEvent().GetListenerCount(), 0u);
   for (const char* f : {"NewProfileDialogOK", "NewProfileDialogCancel", "IntroMenuUpdateProfile",
                         "NewProfileDialogOKStartGame"})
