@@ -138,12 +138,20 @@ bool ForRequiredSubtable(const TWindowStyle* style, const char* name,
 
 // ---- numbers -------------------------------------------------------------------------------
 
+namespace {
+// The range check of GetNumberInRange in doubles: NaN, which lies in no range, counts as too
+// big (as it does for ReadUnsigned).
+double CheckInRange(double value, const char* key, double minimum, double maximum) {
+  if (value < minimum) FatalError("Table element '%s' can not be smaller than %f.", key, minimum);
+  if (!(value <= maximum)) FatalError("Table element '%s' can not be bigger than %f.", key, maximum);
+  return value;
+}
+}  // namespace
+
 float GetNumberInRange(const TLuaTable* table, const char* key, float def, float minimum,
                        float maximum) {
-  const float value = static_cast<float>(table->GetNumber(key, def));
-  if (value < minimum) FatalError("Table element '%s' can not be smaller than %f.", key, minimum);
-  if (value > maximum) FatalError("Table element '%s' can not be bigger than %f.", key, maximum);
-  return value;
+  // Checked before it becomes a float, so no out-of-range double is ever converted.
+  return static_cast<float>(CheckInRange(table->GetNumber(key, def), key, minimum, maximum));
 }
 
 unsigned ReadUnsigned(const TLuaTable* table, const char* key, unsigned def) {
@@ -197,10 +205,14 @@ void ReadStringArray(TLuaTable* table, std::vector<std::string>& array, unsigned
 
 TRect ReadRect(const TLuaTable* table, const TRect& def) {
   if (!table) return def;
-  const double x = table->GetNumber("x", def.left);
-  const double y = table->GetNumber("y", def.top);
-  const double width = table->GetNumber("width", double(def.right) - def.left);
-  const double height = table->GetNumber("height", double(def.bottom) - def.top);
+  // Within these bounds the edges, and every width and height of the rectangle, fit an int.
+  const double lo = -kMaxRectCoordinate, hi = kMaxRectCoordinate;
+  const double x = CheckInRange(table->GetNumber("x", def.left), "x", lo, hi);
+  const double y = CheckInRange(table->GetNumber("y", def.top), "y", lo, hi);
+  const double width =
+      CheckInRange(table->GetNumber("width", double(def.right) - def.left), "width", lo, hi);
+  const double height =
+      CheckInRange(table->GetNumber("height", double(def.bottom) - def.top), "height", lo, hi);
   return TRect(TruncToInt(x), TruncToInt(y), TruncToInt(x + width), TruncToInt(y + height));
 }
 

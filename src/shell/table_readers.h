@@ -78,7 +78,8 @@ bool ForRequiredSubtable(T* table, const char* name, C* object, R (C::*member)(T
 
 // The key's number (the default when absent), which must lie within [minimum, maximum]
 // (the bounds themselves pass): "Table element '%s' can not be smaller than %f." /
-// "Table element '%s' can not be bigger than %f.". The default is checked too.
+// "Table element '%s' can not be bigger than %f.". The default is checked too, and NaN
+// counts as too big.
 float GetNumberInRange(const TLuaTable* table, const char* key, float def, float minimum,
                        float maximum);
 
@@ -112,6 +113,9 @@ void ReadStringArray(TLuaTable* table, std::vector<std::string>& array, unsigned
 
 // "x", "y", "width", "height" with the default rectangle's values as defaults:
 // left = trunc(x), top = trunc(y), right = trunc(x + width), bottom = trunc(y + height).
+// Each of the four must lie within +-kMaxRectCoordinate (the range messages of
+// GetNumberInRange; NaN counts as too big), so no edge, width or height overflows an int.
+constexpr double kMaxRectCoordinate = 10000000;
 TRect ReadRect(const TLuaTable* table, const TRect& def);
 // ReadRect of the named subtable with `rect` as default, written back: true. False and
 // `rect` unchanged when the subtable is missing.

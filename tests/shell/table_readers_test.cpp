@@ -107,6 +107,33 @@ TEST_F(TableReadersTest, EveryContentErrorStopsWithItsExactMessage) {
       {"required single subtable missing", "{}",
        [ignore](TLuaTable* t) { ForRequiredSubtable(t, "music", ignore); },
        "Required subtable 'music' not found"},
+      // A range promises a value within it: NaN is none.
+      {"number that is NaN", "{ speed = 0/0 }",
+       [](TLuaTable* t) { GetNumberInRange(t, "speed", 6, 5, 10); },
+       "Table element 'speed' can not be bigger than 10.000000."},
+      {"number beyond a float", "{ speed = -1e300 }",
+       [](TLuaTable* t) { GetNumberInRange(t, "speed", 6, 5, 10); },
+       "Table element 'speed' can not be smaller than 5.000000."},
+      // Rectangles whose edges or sizes would not fit an int.
+      {"rectangle far to the right", "{ x = 1e308, width = -480 }",
+       [](TLuaTable* t) { ReadRect(t, TRect()); },
+       "Table element 'x' can not be bigger than 10000000.000000."},
+      {"rectangle of absurd width", "{ width = -4294967296 }",
+       [](TLuaTable* t) { ReadRect(t, TRect()); },
+       "Table element 'width' can not be smaller than -10000000.000000."},
+      {"rectangle of no height at all", "{ height = 0/0 }",
+       [](TLuaTable* t) { ReadRect(t, TRect()); },
+       "Table element 'height' can not be bigger than 10000000.000000."},
+      {"rectangle in a subtable", "{ r = { y = 1/0 } }",
+       [](TLuaTable* t) { TRect r; ReadRectFromSubtable(t, "r", r); },
+       "Table element 'y' can not be bigger than 10000000.000000."},
+      // A list that claims two billion slots is never walked.
+      {"string list with a far index", "{ [2147483647] = 'x' }",
+       [](TLuaTable* t) { std::vector<std::string> out; ReadStringList(out, t); },
+       "Content table index 2147483647 is beyond the largest list index allowed (1048576)"},
+      {"entry list with a far index", "{ {}, [1e15] = {} }",
+       [ignore](TLuaTable* t) { ForEachTableEntry(t, ignore); },
+       "Content table index 1000000000000000 is beyond the largest list index allowed (1048576)"},
   };
   for (const FatalCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -114,6 +141,21 @@ TEST_F(TableReadersTest, EveryContentErrorStopsWithItsExactMessage) {
     ASSERT_TRUE(table);
     EXPECT_DEATH(c.read(table.get()), LogLine(c.message));
   }
+}
+
+TEST_F(TableReadersTest, ATableWhoseMetamethodFailsStopsNamingTheKey) {
+  using namespace morvanto;
+  std::unique_ptr<TLuaTable> t =
+      Table("setmetatable({}, { __index = function(_, k) error('no ' .. k) end })");
+  ASSERT_TRUE(t);
+  EXPECT_DEATH(ReadRequiredString(t.get(), "image", ""),
+               "Content table key 'image' cannot be read: .*no image");
+  EXPECT_DEATH(ReadUnsigned(t.get(), "duration", 0),
+               "Content table key 'duration' cannot be read: .*no duration");
+  // A metatable that answers is read through as ever.
+  std::unique_ptr<TLuaTable> inherited =
+      Table("setmetatable({}, { __index = { image = 'base.png' } })");
+  EXPECT_EQ("base.png", ReadRequiredString(inherited.get(), "image", ""));
 }
 
 TEST_F(TableReadersTest, StyleReadersStopWithTheSameMessages) {
