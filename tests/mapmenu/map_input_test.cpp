@@ -56,6 +56,10 @@ TEST_F(MapInput, WithoutAProfileTheMapAsksForANameFirst) {
   Frames(30);
   EXPECT_EQ(ModalNames().back(), "map_menu") << "the dialog slid out";
   Settings* settings = Settings::GetInstance();
+  // The game state the map made before the name came saved nothing: the player's profile
+  // is the only one.
+  EXPECT_EQ(settings->GetUserCount(), 1u);
+  EXPECT_EQ(settings->GetCurrentUser(), 0);
   EXPECT_EQ(settings->GetCurrentUserName(), "Ann");
   EXPECT_TRUE(settings->IsUserNameUsed("Ann"));
   EXPECT_FALSE(settings->Prefs().HasUnsavedChanges()) << "the new profile is on disk";
@@ -203,6 +207,10 @@ TEST_F(MapInput, TheDeveloperKeysWorkOnlyInDeveloperMode) {
       EXPECT_EQ(l->GetGameStateState() == Location::kDone, developer) << l->GetName();
       EXPECT_EQ(l->displayMode == Location::kDoneMode, developer) << l->GetName();
     }
+    Key('9');
+    EXPECT_EQ(developer, ModalNames().back() == "requester");
+    if (developer) wm_->PopModal(std::string("requester"));
+    Frames(1);
     Key('f');
     EXPECT_EQ(developer, ModalNames().back() == "universal_modal_window");
     if (developer) {

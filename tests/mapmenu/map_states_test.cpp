@@ -117,6 +117,23 @@ TEST_F(MapStates, ANewScreenContinuesWhereTheLastOneLeft) {
   }
 }
 
+TEST_F(MapStates, AnAvatarWithoutAWalkCountsAsArrived) {
+  Start(DefaultVisits(), [](const std::string& content) {
+    const std::string path = content + "/screens/map_menu.lua";
+    std::string style = testsupport::ReadFile(path);
+    const std::string walk = "table.insert(map_items_animations, { name = name, type = \"position\"";
+    style.replace(style.find(walk), walk.size(), "local unused = ({ name = name, type = \"position\"");
+    testsupport::WriteFile(path, style);
+  });
+  MakeProfile("Tester", Introduced);
+  MapMenu::menuState = MapMenu::kMapEntered;
+  MapMenu* map = OpenMap();
+  ASSERT_NE(map->GetRankAvatar(), nullptr);
+  EXPECT_FALSE(map->GetAvatarAnimation());
+  Frames(4);
+  EXPECT_EQ(MapMenu::menuState, MapMenu::kMapIdle);
+}
+
 TEST_F(MapStates, InitLogsItsTimingAndTheScreenOwnsItsScriptFunctions) {
   Start();
   MakeProfile("Tester", Introduced);
