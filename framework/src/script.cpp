@@ -197,6 +197,23 @@ int LuaPrint(lua_State* L) {
   return 0;
 }
 
+// Lua 5.1's pattern matcher recurses once per item of a pattern, without a limit: a long
+// enough pattern ("a?" a hundred thousand times) overflows the C stack. The matching
+// functions refuse patterns longer than honest scripts write.
+constexpr size_t kMaxPatternLength = 1000;
+
+int BoundedPatternCall(lua_State* L) {
+  size_t len = 0;
+  if (lua_type(L, 2) == LUA_TSTRING) lua_tolstring(L, 2, &len);
+  if (len > kMaxPatternLength)
+    return luaL_error(L, "pattern too long (%d characters; at most %d)", int(len),
+                      int(kMaxPatternLength));
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
 // Lua ends the process after its panic function returns; ours says why first.
 int Panic(lua_State* L) {
   const char* msg = lua_tostring(L, -1);
@@ -222,6 +239,13 @@ void OpenSandbox(lua_State* L) {
   OpenLibrary(L, luaopen_table, LUA_TABLIBNAME);
   OpenLibrary(L, luaopen_string, LUA_STRLIBNAME);
   OpenLibrary(L, luaopen_math, LUA_MATHLIBNAME);
+  lua_getfield(L, LUA_GLOBALSINDEX, LUA_STRLIBNAME);
+  for (const char* matcher : {"find", "match", "gmatch", "gsub"}) {
+    lua_getfield(L, -1, matcher);
+    lua_pushcclosure(L, BoundedPatternCall, 1);
+    lua_setfield(L, -2, matcher);
+  }
+  lua_pop(L, 1);
 
   // Of os, only the clock and the calendar.
   OpenLibrary(L, luaopen_os, LUA_OSLIBNAME);

@@ -136,6 +136,24 @@ TEST_F(ScriptSandboxTest, ADialogScriptCallingARemovedFunctionFailsAndTheGameGoe
   EXPECT_EQ(ReadFile(outside_), "keep me");
 }
 
+TEST_F(ScriptSandboxTest, APatternTooLongForTheMatcherIsAScriptErrorNotACrash) {
+  // Each "a?" is one level of the matcher's recursion: enough of them overflow the stack.
+  for (const char* call : {"string.find(s, p)", "s:match(p)", "s:gsub(p, '')",
+                           "for x in s:gmatch(p) do end"}) {
+    SCOPED_TRACE(call);
+    const std::string chunk = std::string("local s, p = string.rep('a', 300000), "
+                                          "string.rep('a?', 300000)\n") + call;
+    EXPECT_FALSE(script_.DoLuaString(chunk.c_str()));
+    EXPECT_NE(script_.GetLastError().find("pattern too long (600000 characters; at most 1000)"),
+              std::string::npos)
+        << script_.GetLastError();
+  }
+  EXPECT_TRUE(script_.DoLuaString(
+      "assert(('key = value'):match('^(%w+)%s*=%s*(%w+)$') == 'key')\n"
+      "assert(select(2, string.gsub('a,b,c', ',', ';')) == 2)\n"
+      "assert(string.find('abc', 'b', 1, true) == 2)\n"));
+}
+
 TEST_F(ScriptSandboxTest, AGreedyAllocationFailsAsNotEnoughMemory) {
   // A string above the state's memory limit.
   EXPECT_FALSE(script_.DoLuaString("local s = string.rep('x', 300 * 1024 * 1024)"));
