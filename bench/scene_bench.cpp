@@ -11,24 +11,46 @@
 // and median ms per frame, the ratios to the limit and atlas / separate, and the layer's
 // draw batches per frame.
 //
-//   scene_bench [--frames F] [--rounds R] [--shot PREFIX]   (PREFIX-atlas.png, ...)
+// Then the heaviest sample scene (screens/elephants.lua of the game's content), opened
+// headless as the map opens it: its load (the scene's Init) against decoding the images
+// it loads with SDL2_image alone, and one frame in play (the frame pump: the scene's
+// update, its drawing, the wait) against drawing the same quads, call for call, with
+// plain SDL. The scene part is left out, with a line, while the content has no such
+// scene.
+//
+//   scene_bench [--frames F] [--rounds R] [--shot PREFIX] [--content DIR]
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
 
 #include "bench_common.h"
+#include "fw/file.h"
 #include "fw/platform.h"
 #include "fw/renderer.h"
 #include "fw/sprite.h"
 #include "fw/texture.h"
 #include "fw/time.h"
+#include "fw/windowmanager.h"
+#include "scene/game_screen.h"
+#include "scene/install.h"
+#include "shell/event_loop.h"
+#include "shell/game_state.h"
+#include "shell/settings.h"
+#include "shell/sound_manager.h"
+#include "shell/startup_functions.h"
+#include "shell/window_types.h"
+#include "toolkit/font_manager.h"
+#include "toolkit/install.h"
 
 namespace {
 
@@ -150,6 +172,231 @@ struct Limit {
   }
 };
 
+// --- the sample scene ------------------------------------------------------------------
+
+const char* const kScene = "screens/elephants.lua";
+const int kSceneVisit = 1, kSceneMode = 3;
+
+// One frame's draws as the layer made them, replayed with plain SDL: a texture of its own
+// per picture (from the picture's pixels), one SDL_RenderGeometry per draw call.
+struct Replay {
+  struct Call {
+    SDL_Texture* texture;
+    SDL_BlendMode blend;
+    bool clipped;
+    SDL_Rect clip;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+  };
+  std::vector<Call> calls;
+  std::map<TTexture*, SDL_Texture*> textures;
+
+  void Record(SDL_Renderer* ren, const TRenderer::DrawCall& d) {
+    Call c;
+    c.texture = nullptr;
+    if (d.texture) {
+      auto it = textures.find(d.texture);
+      if (it == textures.end()) {
+        std::vector<uint32_t> px;
+        SDL_Texture* t = nullptr;
+        if (d.texture->GetPixels(&px)) {
+          t = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                d.texture->GetWidth(), d.texture->GetHeight());
+          SDL_UpdateTexture(t, nullptr, px.data(), d.texture->GetWidth() * 4);
+          SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        }
+        it = textures.emplace(d.texture, t).first;
+      }
+      c.texture = it->second;
+    }
+    switch (d.blend) {
+      case TRenderer::kBlendOpaque: c.blend = SDL_BLENDMODE_NONE; break;
+      case TRenderer::kBlendAdditive: c.blend = SDL_BLENDMODE_ADD; break;
+      case TRenderer::kBlendSubtractive:
+      case TRenderer::kBlendMultiply: c.blend = SDL_BLENDMODE_MOD; break;
+      default: c.blend = SDL_BLENDMODE_BLEND; break;
+    }
+    c.clipped = d.clipped;
+    c.clip = SDL_Rect{d.clip.left, d.clip.top, d.clip.GetWidth(), d.clip.GetHeight()};
+    for (int i = 0; i < d.count; ++i) {
+      const TLitVertex& v = d.vertices[i];
+      const SDL_Color col{v.color.R(), v.color.G(), v.color.B(), v.color.A()};
+      c.vertices.push_back(SDL_Vertex{{v.pos.x, v.pos.y}, col, {v.uv.x, v.uv.y}});
+    }
+    c.indices.assign(d.indices, d.indices + d.indexCount);
+    calls.push_back(std::move(c));
+  }
+  void Frame(SDL_Renderer* ren) const {
+    SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+    SDL_RenderClear(ren);
+    for (const Call& c : calls) {
+      SDL_RenderSetClipRect(ren, c.clipped ? &c.clip : nullptr);
+      if (c.texture) SDL_SetTextureBlendMode(c.texture, c.blend);
+      else SDL_SetRenderDrawBlendMode(ren, c.blend);
+      SDL_RenderGeometry(ren, c.texture, c.vertices.data(), int(c.vertices.size()),
+                         c.indices.data(), int(c.indices.size()));
+    }
+    SDL_RenderSetClipRect(ren, nullptr);
+    bench::WaitDrawn(ren);
+    SDL_RenderPresent(ren);
+  }
+  void Release() {
+    for (auto& t : textures)
+      if (t.second) SDL_DestroyTexture(t.second);
+    textures.clear();
+  }
+};
+
+// Decodes a content image the way a plain SDL program loads one.
+void Decode(const std::string& path) {
+  SDL_Surface* raw = IMG_Load(fw::Content::Resolve(path).c_str());
+  if (!raw) return;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  SDL_FreeSurface(s);
+}
+
+// The game's shell and subsystems around a headless platform on the game's content, as
+// its Main sets them up, with a first profile and a progress record.
+struct Game {
+  TPlatform* platform = nullptr;
+  TWindowManager* wm = nullptr;
+  bench::PlainSdl plain;
+  std::string prefs;
+
+  bool Start(const std::string& content) {
+    using namespace morvanto;
+    std::string tmpl = "/tmp/scene_bench_prefs.XXXXXX";
+    if (!mkdtemp(&tmpl[0])) return false;
+    prefs = tmpl;
+    TPlatform::Options o;
+    o.headless = true;
+    o.contentDir = content;
+    o.prefsDir = prefs;
+    o.logFile = prefs + "/log.txt";
+    platform = TPlatform::Startup(o);
+    if (!platform || !platform->SetDisplay(kW, kH, false) || !plain.Open(kW, kH)) return false;
+    wm = platform->GetWindowManager();
+    InstallToolkit();
+    InstallScene();
+    RegisterWindowTypes(wm);
+    RegisterStartupFunctions(wm->GetScript());
+    ExtendedSoundManager::Create();
+    Settings::Initialize();
+    Settings::GetInstance()->CreateUser("Bench");
+    GameState::Initialize();
+    return wm->GetScript()->DoLuaString("OpenModal{ type = 'TModalWindow', name = 'main_loop' }");
+  }
+  // Opens the scene as the map does after selecting its visit; null when it does not open.
+  morvanto::GameScreen* Open() {
+    using namespace morvanto;
+    GameState* state = GameState::Instance();
+    state->SelectVisitId(unsigned(kSceneVisit));
+    state->SelectGameplay(kSceneMode);
+    state->SelectReward(10);
+    state->SelectPausal(5);
+    TModalWindow* modal = wm->PushModalScript(kScene);
+    return modal ? static_cast<GameScreen*>(modal->GetChildWindow("game_screen_window")) : nullptr;
+  }
+  // Lets the intro run, its requester closed at once, until play begins.
+  bool Play(morvanto::GameScreen* screen) {
+    for (int i = 0; i < 800 && screen->GetPhase() != morvanto::kPhasePlay; ++i) {
+      platform->RunFrame();
+      wm->PopModal("universal_modal_window");
+    }
+    return screen->GetPhase() == morvanto::kPhasePlay;
+  }
+  // Takes every window above the main loop's off and lets them go.
+  void Close() {
+    const std::vector<TModalWindow*>& stack = wm->GetModalStack();
+    if (stack.size() > 1) wm->PopModal(stack[1]);
+    for (int i = 0; i < 20 && morvanto::gameScreenAlive; ++i) platform->RunFrame();
+  }
+  void Stop() {
+    using namespace morvanto;
+    if (!platform) return;
+    plain.Close();
+    wm->DestroyAll();
+    FontManager::Destroy();
+    GameScreen::ReleaseGlobalItems();
+    GameState::Deinitialize();
+    Settings::Destroy();
+    ExtendedSoundManager::Destroy();
+    TPlatform::Shutdown();
+    platform = nullptr;
+    std::system(("rm -rf '" + prefs + "'").c_str());
+  }
+};
+
+void RunSampleScene(const std::string& content, int rounds, int frames) {
+  std::printf("\nsample scene %s (content %s), load %s\n", kScene, content.c_str(),
+              bench::Load().c_str());
+  if (!std::ifstream(content + "/" + kScene).good()) {
+    std::printf("  not in the content: the scene part is left out\n");
+    return;
+  }
+  Game game;
+  if (!game.Start(content)) {
+    std::printf("  the game does not start headless\n");
+    game.Stop();
+    return;
+  }
+  // The pictures the scene loads: every content image alive once it is open.
+  morvanto::GameScreen* screen = game.Open();
+  if (!screen || !game.Play(screen)) {
+    std::printf("  the scene does not open or never reaches play\n");
+    game.Stop();
+    return;
+  }
+  std::vector<std::string> images;
+  for (TTexture* t : TTexture::AllLive())
+    if (!t->GetPath().empty()) images.push_back(t->GetPath());
+  std::sort(images.begin(), images.end());
+  images.erase(std::unique(images.begin(), images.end()), images.end());
+
+  // One frame in play, recorded, against its replay with plain SDL.
+  TRenderer* r = TRenderer::GetInstance();
+  Replay replay;
+  r->SetDrawObserver([&](const TRenderer::DrawCall& d) { replay.Record(game.plain.renderer, d); });
+  game.platform->RunFrame();
+  r->SetDrawObserver(nullptr);
+  const uint32_t batches = r->GetBatchCount();
+  const auto frame = bench::Interleave(rounds, frames, {[&] {
+                                                          game.platform->RunFrame();  // waits
+                                                        },
+                                                        [&] { replay.Frame(game.plain.renderer); }});
+  replay.Release();
+  game.Close();
+
+  // Loading: opening the scene (its Init, with its loading-bar frames drawn) against
+  // decoding its pictures alone; the scene is closed again outside the clock.
+  std::vector<double> opening, decoding;
+  for (int round = 0; round < rounds; ++round) {
+    for (int side = 0; side < 2; ++side) {
+      const double t0 = bench::NowMs();
+      if ((side + round) % 2 == 0) {
+        const bool open = game.Open() != nullptr;
+        bench::WaitDrawn(r->GetSdlRenderer());
+        opening.push_back(bench::NowMs() - t0);
+        if (open) game.Close();
+      } else {
+        for (const std::string& path : images) Decode(path);
+        decoding.push_back(bench::NowMs() - t0);
+      }
+    }
+  }
+  const bench::Stats l = bench::Summarise(opening), d = bench::Summarise(decoding);
+  const bench::Stats f = bench::Summarise(frame[0]), p = bench::Summarise(frame[1]);
+  std::printf("  %zu images; ms, min / median\n", images.size());
+  std::printf("  %-28s %18s %18s %12s\n", "", "layer", "plain", "ratio");
+  std::printf("  %-28s %18s %18s %12s\n", "load / decoding its images", bench::Cell(l).c_str(),
+              bench::Cell(d).c_str(), bench::Ratio(l, d).c_str());
+  std::printf("  %-28s %18s %18s %12s\n", "frame / drawing its quads", bench::Cell(f).c_str(),
+              bench::Cell(p).c_str(), bench::Ratio(f, p).c_str());
+  std::printf("  a frame: %zu draw calls, %u batches in the layer\n", replay.calls.size(), batches);
+  game.Stop();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,5 +467,8 @@ int main(int argc, char** argv) {
     SDL_DestroyTexture(limit.texture);
   }
   sides.Stop();
+  std::string content = bench::ArgString(argc, argv, "--content");
+  if (content.empty()) content = MORVANTO_DEFAULT_CONTENT;
+  RunSampleScene(content, rounds, frames);
   return 0;
 }

@@ -575,11 +575,28 @@ void TRenderer::PrepareState(SDL_Texture* tex, bool /*untextured*/) {
   }
 }
 
-void TRenderer::Emit(SDL_Texture* tex, const float uvMap[4], const TLitVertex* v, int n,
-                     const int* idx, int ni, bool premultiply) {
+void TRenderer::Emit(TTexture* source, SDL_Texture* tex, const float uvMap[4], const TLitVertex* v,
+                     int n, const int* idx, int ni, bool premultiply) {
   if (!Cur().clips.empty() && Cur().clips.back().IsEmpty()) return;
   PrepareState(tex, tex == nullptr);
   const TPoint o = Cur().origins.back();
+  if (mObserver && !Cur().texture) {
+    std::vector<TLitVertex> seen(v, v + n);
+    for (TLitVertex& s : seen) {
+      s.pos += TVec2(float(o.x), float(o.y));
+      s.uv = TVec2(std::min(1.0f, std::max(0.0f, s.uv.x)), std::min(1.0f, std::max(0.0f, s.uv.y)));
+    }
+    DrawCall call;
+    call.texture = source;
+    call.blend = mBlend;
+    call.clipped = !Cur().clips.empty();
+    if (call.clipped) call.clip = Cur().clips.back();
+    call.vertices = seen.data();
+    call.count = n;
+    call.indices = idx;
+    call.indexCount = ni;
+    mObserver(call);
+  }
   const int base = int(mColors.size());
   const bool opaque = mBlend == kBlendOpaque;
   for (int i = 0; i < n; ++i) {
@@ -682,7 +699,7 @@ void TRenderer::DrawVertices(int type, const TVertexSet& vertices) {
       return;
     }
   }
-  Emit(tex, uvMap, v, n, idx.data(), int(idx.size()), multiply);
+  Emit(mTexture, tex, uvMap, v, n, idx.data(), int(idx.size()), multiply);
 }
 
 void TRenderer::EmitQuadUv(TTexture* texture, const TLitVertex q[4]) {
@@ -709,7 +726,7 @@ void TRenderer::EmitQuadUv(TTexture* texture, const TLitVertex q[4]) {
         p[i].color = BilerpColor(colors, s[i], t[i]);
         p[i].uv = TVec2(u[i] / W, w[i] / H);
       }
-      Emit(tex, uvMap, p, 4, kQuad, 6, multiply);
+      Emit(texture, tex, uvMap, p, 4, kQuad, 6, multiply);
     }
   }
 }
@@ -724,7 +741,7 @@ void TRenderer::DrawQuadTexels(TTexture* texture, const TVec2 corners[4], float 
     TLitVertex p[4];
     for (int i = 0; i < 4; ++i) p[i] = TLitVertex(corners[i], color, TVec2(0, 0));
     SourceFor(this, nullptr, multiply, mFilter, mMapU, mMapV, uvMap);
-    Emit(nullptr, uvMap, p, 4, kQuad, 6, multiply);
+    Emit(nullptr, nullptr, uvMap, p, 4, kQuad, 6, multiply);
     return;
   }
   const float W = float(texture->GetInternalSize().x), H = float(texture->GetInternalSize().y);
@@ -739,7 +756,7 @@ void TRenderer::DrawQuadTexels(TTexture* texture, const TVec2 corners[4], float 
     p[1] = TLitVertex(corners[1], color, TVec2(u1 / W, v0 / H));
     p[2] = TLitVertex(corners[2], color, TVec2(u1 / W, v1 / H));
     p[3] = TLitVertex(corners[3], color, TVec2(u0 / W, v1 / H));
-    Emit(tex, uvMap, p, 4, kQuad, 6, multiply);
+    Emit(texture, tex, uvMap, p, 4, kQuad, 6, multiply);
     return;
   }
   TLitVertex q[4];

@@ -232,6 +232,38 @@ TEST_F(Atlas, DrawsFromOnePageStayInOneBatchInTheirOrder) {
   }
 }
 
+// What a benchmark replays: each draw onto the display in display pixels, with the
+// image's own texture coordinates whatever page it lies in; draws into targets are not told.
+TEST_F(Atlas, TheDrawObserverSeesDisplayDrawsInTheImagesOwnCoordinates) {
+  Images im(true);
+  std::vector<TRenderer::DrawCall> calls;
+  std::vector<TLitVertex> vertices;
+  Ren()->SetDrawObserver([&](const TRenderer::DrawCall& d) {
+    calls.push_back(d);
+    vertices.insert(vertices.end(), d.vertices, d.vertices + d.count);
+  });
+  boost::shared_ptr<TTexture> target = TTexture::Create(64, 64);
+  ASSERT_TRUE(Ren()->BeginRenderTarget(target));
+  im[0].Draw();
+  Ren()->EndRenderTarget();
+  Ren()->BeginFrame();
+  Ren()->PushOrigin(100, 50);
+  im[1].SetMatrix(TMat3::Translation(8, 20));  // 16 x 40, centred: from (0, 0)
+  im[1].SetBlendMode(2);
+  im[1].Draw();
+  Ren()->PopOrigin();
+  Ren()->EndFrame();
+  Ren()->SetDrawObserver(nullptr);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].texture, im.textures[1].get());
+  EXPECT_EQ(calls[0].blend, 2);
+  ASSERT_EQ(vertices.size(), 4u);
+  EXPECT_EQ(vertices[0].pos, TVec2(100, 50));
+  EXPECT_EQ(vertices[0].uv, TVec2(0, 0));
+  EXPECT_EQ(vertices[2].pos, TVec2(116, 90));
+  EXPECT_EQ(vertices[2].uv, TVec2(1, 1));
+}
+
 TEST_F(Atlas, PointSampledAndLargeImagesKeepTexturesOfTheirOwn) {
   ASSERT_TRUE(drawtest::WriteImage(ContentPath("atlas/huge.png"), 3000, 4,
                                    [](int, int) { return Argb(255, 1, 2, 3); }));

@@ -198,6 +198,23 @@ class TRenderer {
   // Sends pending triangles to SDL now.
   void Flush();
 
+  // What is drawn onto the display, one call at a time, told to an observer (benchmarks
+  // and tools that replay a frame elsewhere): the texture (null: untextured), the blend
+  // mode, the clip in display pixels, the vertices in display pixels with texture
+  // coordinates of the texture itself (0..1, before any atlas page), and the triangles.
+  // The pointers are valid during the call only. Draws into render targets are not told.
+  struct DrawCall {
+    TTexture* texture = nullptr;
+    int blend = kBlendNormal;
+    bool clipped = false;
+    TRect clip;
+    const TLitVertex* vertices = nullptr;
+    int count = 0;
+    const int* indices = nullptr;
+    int indexCount = 0;
+  };
+  void SetDrawObserver(std::function<void(const DrawCall&)> observer) { mObserver = std::move(observer); }
+
   // Called when the driver has lost its render targets (and, for a device reset, every
   // texture): textures are rebuilt and the platform's refresh listeners told, before the
   // next frame is drawn. Normally triggered by SDL's reset events.
@@ -223,8 +240,8 @@ class TRenderer {
   };
   void ApplyClip();
   void ResetFrameState();
-  void Emit(SDL_Texture* tex, const float uvMap[4], const TLitVertex* v, int n, const int* idx,
-            int ni, bool premultiply);
+  void Emit(TTexture* source, SDL_Texture* tex, const float uvMap[4], const TLitVertex* v, int n,
+            const int* idx, int ni, bool premultiply);
   void EmitQuadUv(TTexture* texture, const TLitVertex q[4]);
   void PrepareState(SDL_Texture* tex, bool untextured);
   int SdlBlend() const;
@@ -255,6 +272,7 @@ class TRenderer {
   std::vector<uint32_t> mLastFrame;
   std::vector<uint32_t> mShot;  // the screenshot frame
   uint32_t mBatches = 0;
+  std::function<void(const DrawCall&)> mObserver;
 
   // The batch being gathered.
   SDL_Texture* mBatchTex = nullptr;
