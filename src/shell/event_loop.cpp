@@ -88,6 +88,14 @@ bool DispatchLoopEvent(TPlatform* platform, const TEvent& event) {
   TWindowManager* wm = platform->GetWindowManager();
   switch (event.mType) {
     case TEvent::kQuit:
+      // A scene still alive takes the quit as a quit request: it closes itself first,
+      // finishing a completed visit and storing its record, and posts the quit again,
+      // which ends the loop once no scene is left. Ending at once would drop what the
+      // scene holds (a completed visit would stay unfinished for good).
+      if (gameScreenAlive) {
+        exitRequested = true;
+        return true;
+      }
       return false;
     case TEvent::kClose:
       OnCloseRequest(wm);

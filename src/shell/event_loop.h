@@ -26,7 +26,7 @@ TClassId GetMapScreenClassId();
 // still exists.
 bool EventLoopShouldContinue();
 // Handles one event as the loop does. Answers false when the loop must end at once (a
-// platform quit).
+// platform quit while no scene screen exists; with one, the quit becomes a quit request).
 bool DispatchLoopEvent(TPlatform* platform, const TEvent& event);
 // Runs the loop until its condition fails or a platform quit arrives.
 void RunEventLoop(TPlatform* platform);

@@ -249,5 +249,18 @@ TEST_F(EventLoopTest, APlatformQuitEndsTheLoopAtOnce) {
   EXPECT_TRUE(mapMenuAlive);
 }
 
+TEST_F(EventLoopTest, APlatformQuitReachesALiveSceneAsAQuitRequest) {
+  // The scene closes itself on the request; until it is gone the loop goes on.
+  gameScreenAlive = true;
+  TEvent quit;
+  quit.mType = TEvent::kQuit;
+  EXPECT_TRUE(DispatchLoopEvent(platform_, quit));
+  EXPECT_TRUE(exitRequested);
+  EXPECT_TRUE(EventLoopShouldContinue());
+  gameScreenAlive = false;
+  EXPECT_FALSE(EventLoopShouldContinue());
+  EXPECT_FALSE(DispatchLoopEvent(platform_, quit)) << "the scene's own quit ends the loop";
+}
+
 }  // namespace
 }  // namespace morvanto
