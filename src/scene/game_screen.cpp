@@ -7,38 +7,25 @@
 #include "scene/game_screen.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 
 #include "fw/debug.h"
 #include "fw/platform.h"
-#include "fw/script.h"
 #include "fw/text.h"
-#include "fw/texture.h"
 #include "fw/windowmanager.h"
-#include "shell/event_loop.h"
-#include "shell/fatal.h"
-#include "shell/game_state.h"
-#include "shell/helpers.h"
-#include "shell/sound_manager.h"
-#include "shell/startup_functions.h"
-#include "fw/renderer.h"
 #include "scene/cursor_manager.h"
 #include "scene/gameplay_mode.h"
 #include "scene/minigame.h"
 #include "scene/scene_indices.h"
-#include "shell/table_readers.h"
+#include "shell/event_loop.h"
+#include "shell/fatal.h"
+#include "shell/game_state.h"
+#include "shell/helpers.h"
 #include "toolkit/ambient_sound.h"
-#include "toolkit/animation_tables.h"
-#include "toolkit/font_manager.h"
-#include "toolkit/keyed_animation.h"
-#include "toolkit/keyed_animation_factories.h"
-#include "toolkit/named_animation.h"
-#include "toolkit/scene_sounds.h"
-#include "toolkit/visual_item.h"
 #include "toolkit/effect_list.h"
 #include "toolkit/image.h"
-#include "toolkit/movement_effects.h"
+#include "toolkit/named_animation.h"
 #include "toolkit/parallax.h"
 #include "toolkit/visual_item_manager.h"
 
@@ -81,6 +68,7 @@ GameScreen::GameScreen()
   mBackToMainLoop = true;
   mListPageSize = 8;
   mHudEntries.SetSelectionHook([this] { OnHudEntrySelected(); });
+  mHudEntries.SetLayoutHook([this](bool flag) { LayoutHudEntries(flag, 0); });
   ++gLiveScreens;
   gameScreenAlive = true;
   if (TPlatform* platform = TPlatform::GetInstance()) platform->ShowCursor(true);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -41,6 +42,7 @@ class AmbientSoundManager;
 class EffectList;
 class ExtendedSoundInstance;
 class Image;
+class KeyedAnimation;
 class ParalaxLayerVector;
 class SimplePick;
 class VisualItemManager;
@@ -67,6 +69,8 @@ class GameScreen : public EscapeHandler {
   FW_DECLARE_WINDOW(GameScreen)
  public:
   class MiniGame;
+  class FindGameplay;
+  class FindImproper;
   class OnBookSequncerEnd;
   // The scene's items and HUD lines, under the names the gameplay code uses.
   using ManipulableItemBase = morvanto::ManipulableItemBase;
@@ -85,6 +89,16 @@ class GameScreen : public EscapeHandler {
   static constexpr const char* kTvStudioStatement = "main_loop_target_mode = \"tv_studio\"";
   // The band of the window the scene HUD takes.
   static constexpr int kHudTop = 685;
+  // The HUD line: its entries stand at this height, the first open one at kHudFirstX and
+  // each next one a step further; the entry of a done line stands at kHudDoneX.
+  static constexpr int kHudEntryY = 731;
+  static constexpr int kHudFirstX = 405;
+  static constexpr unsigned kHudStep = 126;
+  static constexpr int kHudDoneX = 300;
+  // The requester the scene opens its messages in, and the scripts of its bodies.
+  static constexpr const char* kRequesterName = "universal_modal_window";
+  static constexpr const char* kRewardRequesterScript = "scripts/umw_reward.lua";
+  static constexpr const char* kIntroRequesterScript = "scripts/umw_intro.lua";
 
   static TWindow* Create() { return Factory(); }
 
@@ -95,8 +109,12 @@ class GameScreen : public EscapeHandler {
   void Init(TWindowStyle& style) override;
   bool OnMessage(TMessage* message) override;
   bool OnTaskAnimate() override;
+  void Draw() override;
+  bool OnMouseDown(const TPoint& point) override;
   bool OnMouseUp(const TPoint& point) override;
+  bool OnMouseMove(const TPoint& point) override;
   void OnMouseLeave() override;
+  bool OnKeyDown(uint32_t key, uint32_t modifiers) override;
   bool OnKeyUp(uint32_t key, uint32_t modifiers) override;
   // Stores the scene state, then opens the options window.
   bool OnEscape(int key) override;
@@ -110,18 +128,34 @@ class GameScreen : public EscapeHandler {
   // The avatar set of the player's rank ("avatars_pr_avatarrank%u"); its position
   // animation's sequencer becomes the avatar rank sequencer (the previous one paused).
   virtual void LoadAvatar();
+  // Renders the scene into the blur source: a full-size render target, shrunk into a
+  // 64 x 48 one. The old textures are released first.
+  virtual void CreateBlurTextures();
   virtual void ReleaseBlurTextures();
+  // Nine taps of the shrunk scene over the screen, weighted by the blur factor.
+  virtual void DrawBlur();
   // The picture of the help overlay, owned by the caller; null for none.
   virtual Image* CreateHelpImage();
   virtual void LoadSceneSpecific(TWindowStyle& style);
   virtual void LoadAdventureItems(TLuaTable* table);
   virtual void RestoreSceneState();
   virtual void StoreSceneState(bool save);
+  // Shows the HUD sets of HUD state 0, brings the HUD buttons' sets up to date and asks
+  // for a redraw.
+  virtual void RefreshHud();
+  // The phase handlers (RunPhase calls the current phase's).
+  virtual void PhaseStart();
+  virtual void PhaseIntro();
+  virtual void PhaseIntroEnd();
   virtual void AnimateExtra();
   virtual void DrawExtra();
+  // The held item's image (the picture its HUD line took from the item) at the mouse.
+  virtual void DrawHeldItem();
   virtual bool OnSceneItemClicked(const TPoint& point, VisualItemSet* set);
   virtual void OnHudEntrySelected();
   virtual void OnCheatComplete();
+  // Colours the selectable scene sets and the "_pr_" sets for the developer highlights.
+  virtual void ApplyDebugHighlight();
   // The hit-test flags of scene clicks.
   virtual uint32_t GetPickFilter();
   virtual void LeaveScene();
@@ -131,7 +165,57 @@ class GameScreen : public EscapeHandler {
   virtual void OnSecondVisitState(int eventCode);
   virtual void OnThirdVisitState(int eventCode);
   virtual void OnFourthVisitState(int eventCode);
+  // Copies the stored record back, selects the screen in the game state and opens the
+  // intro requester "<screen>_umw_<id>" (unless a requester opened in this frame).
+  virtual void ShowIntroRequester();
   virtual void OnDidYouKnowShown();
+
+  // ---- the frame ---------------------------------------------------------------------------------
+  // Runs the current phase's handler.
+  void RunPhase();
+  // Switches decorative scene sets off on a slow machine: a quarter of the sets that are
+  // not the scene's own per call, all of them with `all`; at most four calls per screen.
+  void KillParticles(bool all);
+  float GetBlurFactor() const { return mBlurFactor; }
+  bool IsAdaptiveUpdaterOff() const { return mAdaptiveOff; }
+
+  // ---- input -----------------------------------------------------------------------------------
+  // Counts a click for the fast-click blur: four clicks within 1.5 s, each 3 to 200 pixels
+  // from the ones kept, blur the screen.
+  void TrackFastClick(const TPoint& point);
+  void ClearFastClicks();
+  size_t GetFastClickCount() const { return mFastClicks.size(); }
+  // A click offered to the HUD; false when the HUD did not take it.
+  bool HandleHudClick(const TPoint& point);
+  // A click offered to the scene.
+  bool HandleSceneClick(const TPoint& point);
+  void CountCorrectClick();
+  // The HUD entry whose icon or own box holds the point; null when none.
+  HudEntry* GetHudEntryAt(const TPoint& point) const;
+  // The item behind the selected HUD entry (for a collection's line, the item it holds);
+  // null when none.
+  ManipulableItem* GetHeldHudItem() const;
+  // The held item while it is in the hand (state 2), has a held image and, when it came
+  // through a collection's line, is usable; null otherwise.
+  ManipulableItem* GetUsableHeldItem() const;
+  // The options window over the top modal window.
+  void OpenOptions();
+  bool IsHelpClosing() const { return mHelpClosing; }
+  // Whether HUD entries may be selected while an item is held (the holding modes clear it).
+  bool GetSelectWhileHolding() const { return mSelectWhileHolding; }
+  void SetSelectWhileHolding(bool allow) { mSelectWhileHolding = allow; }
+  ManipulableItem* GetLastFoundItem() const { return mLastFoundItem; }
+  void SetLastFoundItem(ManipulableItem* item) { mLastFoundItem = item; }
+
+  // ---- texts -----------------------------------------------------------------------------------
+  // The screen's own text of the key ("<screen>_<key>"), else the key's text.
+  std::string GetScreenText(const std::string& key, const std::string& a1 = "",
+                            const std::string& a2 = "", const std::string& a3 = "") const;
+  // The one-line instruction of the HUD ("mission_hint"); a new text is announced with a
+  // sound and a trail of particles along the line.
+  void ShowMissionHint(const std::string& text);
+  // Hides the tip bubble.
+  void CloseTip();
 
   // ---- the record and state changes ------------------------------------------------------------
   // Stores the record with saving and, when `handler` is -1, runs the visit handler of the
@@ -171,8 +255,35 @@ class GameScreen : public EscapeHandler {
   // tables with its image directory; the previous one is deleted.
   static void AdoptGlobalItems(TLuaTable* table, const std::string& directory);
   static void ReleaseGlobalItems();
+  // What the scene screens share for the whole run (the global items and the HUD reveal),
+  // released at shut-down.
+  static void ReleaseSharedState();
   static const TLuaTable* GetGlobalItems();
   static const std::string& GetGlobalItemsDirectory();
+
+  // ---- the HUD line ------------------------------------------------------------------------------
+  // Shows every set of the manager named "hud<digits>_..." whose digit run holds the
+  // digit, and hides the other such sets.
+  static void FilterHudSets(VisualItemManager& manager, int digit);
+  // Places the entries at y 731: done lines at x 300, the others from x 405 a step
+  // (0: 126) apart. The flag does not change the layout.
+  void LayoutHudEntries(bool flag, unsigned step);
+  // Per drawn frame: the reveal animation and the entries' pulse.
+  void UpdateHudAnimations();
+  // The entries, those from the reveal queue's front on shifted by the reveal.
+  void DrawHudEntries();
+  // Drops the revealed line; answers whether another one started.
+  bool StartNextHudReveal();
+  // A new shared reveal animation on this screen's clock (the previous one released).
+  void BuildHudRevealAnimation();
+  // The shared reveal animation (empty before the first scene).
+  static const boost::shared_ptr<KeyedAnimation>& GetHudRevealAnimation();
+  // Marks the first newly done HUD line (bit of the done mask, reveal queue, a trail of
+  // stars); false when there is none.
+  bool PlayStarUpdateParticles();
+  uint64_t GetHudDoneMask() const { return mHudDoneMask; }
+  void SetHudDoneMask(uint64_t mask) { mHudDoneMask = mask; }
+  const std::deque<int>& GetHudRevealQueue() const { return mHudRevealQueue; }
 
   // ---- the HUD's to-find list ---------------------------------------------------------------
   // One entry for each enabled element of a group (its items, or a collection as one
@@ -200,9 +311,10 @@ class GameScreen : public EscapeHandler {
   void InvalidateScreen();
   // Adds a sequencer to the named list: its end is reported to OnSequencerEnd.
   void AddNamedSequencer(const std::string& name, const boost::shared_ptr<Sequencer>& sequencer);
-  // The gameplay object of the mission that the map chose (the selected gameplay mode),
-  // added to the screen's objects; answers the mission's name, by which ActivateMiniGame
-  // finds it. The minigame screens (mode 8) have none.
+  // The gameplay object of the mission that the map chose (the selected gameplay mode) on
+  // the selected visit's group, added to the screen's objects, and the mission hint;
+  // answers the mission's name, by which ActivateMiniGame finds it. The minigame screens
+  // (mode 8) have none. A visit without a group, or with an empty one, stops the program.
   std::string CreateMissionMiniGame();
   // The last object of that name that is not completed becomes the active one and is
   // activated as a first start unless it already reports itself active; none found
@@ -323,6 +435,9 @@ class GameScreen : public EscapeHandler {
 
   // gameplay
   HudEntryList mHudEntries;
+  uint64_t mHudDoneMask = 0;
+  std::deque<int> mHudRevealQueue;
+  ManipulableItem* mLastFoundItem = nullptr;  // not owned
   // The scene sets hidden as mouse regions, and the feeding mode's gameplay groups.
   MouseRegionList mRegions;
   GameplayGroupList mGameplayGroups;
@@ -362,6 +477,17 @@ class GameScreen : public EscapeHandler {
   boost::shared_ptr<Sequencer> mTipDisplay;
   boost::shared_ptr<Sequencer> mTipFade;
   int mCurrentTip = 0;
+  // A tip without arrow shows only its text (its window stays transparent).
+  bool mTipNoArrow = false;
+
+  // the mission hint's last text
+  std::string mMissionHint;
+
+  // developer keys and the adaptive updater
+  bool mHighlightSelectable = false;
+  bool mHighlightPr = false;
+  bool mAdaptiveOff = false;
+  int mKillParticlesCalls = 0;
 
   // help overlay
   std::unique_ptr<Image> mHelpImage;
@@ -388,6 +514,23 @@ class GameScreen : public EscapeHandler {
  private:
   // The HUD icon of the gameplay mode, from the icon catalogue.
   void LoadGameplayIcon(int mode);
+  // The adaptive part of the frame: managers, cursor, parallax, effects.
+  void UpdateManagers(float skipLevel);
+  void UpdateBlur();
+  void UpdateTip();
+  // The statistic window's middle and its text lines.
+  void DrawStatisticWindow();
+  // The tip bubble's text over its window.
+  void DrawTipText();
+  // A requester of the scene (the message window of `script` with the text key), unless
+  // one opened in this frame; it becomes this frame's requester.
+  void OpenRequester(const char* script, const std::string& textKey);
+  // The developer keys; answers what OnKeyDown answers.
+  bool OnDeveloperKey(uint32_t key);
+  // Whether the scene's play is over: its gameplay objects all completed.
+  bool IsPlayCompleted() const;
+  // The HUD's answer to a move over it.
+  void OnHudMouseMove(const TPoint& point);
 
   uint32_t mLastLogTime = 0;
 };

@@ -3,39 +3,34 @@
 #include "scene/game_screen.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 
 #include "fw/debug.h"
 #include "fw/platform.h"
+#include "fw/renderer.h"
 #include "fw/script.h"
 #include "fw/text.h"
-#include "fw/texture.h"
 #include "fw/windowmanager.h"
-#include "shell/event_loop.h"
-#include "shell/fatal.h"
-#include "shell/game_state.h"
-#include "shell/helpers.h"
-#include "shell/sound_manager.h"
-#include "shell/startup_functions.h"
-#include "fw/renderer.h"
 #include "scene/cursor_manager.h"
 #include "scene/gameplay_mode.h"
 #include "scene/minigame.h"
-#include "scene/scene_indices.h"
+#include "shell/fatal.h"
+#include "shell/game_state.h"
+#include "shell/helpers.h"
 #include "shell/table_readers.h"
 #include "toolkit/ambient_sound.h"
 #include "toolkit/animation_tables.h"
+#include "toolkit/effect_list.h"
 #include "toolkit/font_manager.h"
+#include "toolkit/image.h"
 #include "toolkit/keyed_animation.h"
 #include "toolkit/keyed_animation_factories.h"
+#include "toolkit/movement_effects.h"
 #include "toolkit/named_animation.h"
+#include "toolkit/parallax.h"
 #include "toolkit/scene_sounds.h"
 #include "toolkit/visual_item.h"
-#include "toolkit/effect_list.h"
-#include "toolkit/image.h"
-#include "toolkit/movement_effects.h"
-#include "toolkit/parallax.h"
 #include "toolkit/visual_item_manager.h"
 
 namespace morvanto {
@@ -111,6 +106,7 @@ void GameScreen::Init(TWindowStyle& style) {
   const uint32_t now = ModalTime();
   AnimationLibrary::Create();
   mEffects.reset(new EffectList(clock));
+  BuildHudRevealAnimation();
   mClickableWarningTimer.reset(new BasicSequencer(5000, 0, clock, now, true, false));
   mStarsTimer.reset(new BasicSequencer(1500, 0, clock, now, true, true));
   mPulseTimer.reset(new BasicSequencer(2000, 0, clock, now, false, false));
@@ -354,6 +350,7 @@ void GameScreen::Init(TWindowStyle& style) {
   LogStep("Start the timer", false);
 
   LogStep("Create blurred texture - start", false);
+  CreateBlurTextures();
   LogStep("Create blurred texture - end", false);
   DrawLoadingProgress(2.0f);
   state->SetRewardPictureName("");

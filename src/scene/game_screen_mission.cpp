@@ -1,61 +1,56 @@
-// The scene's gameplay object: creating the mission's by the gameplay mode and
-// activating it.
+// The scene's gameplay object: the mission's, created by the selected gameplay mode on the
+// selected visit's group, and its activation.
 #include "scene/game_screen.h"
 
-#include <algorithm>
-#include <iterator>
 #include <cstdio>
 
 #include "fw/debug.h"
-#include "fw/platform.h"
-#include "fw/script.h"
-#include "fw/text.h"
-#include "fw/texture.h"
-#include "fw/windowmanager.h"
-#include "shell/event_loop.h"
-#include "shell/fatal.h"
-#include "shell/game_state.h"
-#include "shell/helpers.h"
-#include "shell/sound_manager.h"
-#include "shell/startup_functions.h"
-#include "fw/renderer.h"
-#include "scene/cursor_manager.h"
+#include "scene/find_gameplay.h"
+#include "scene/find_improper.h"
+#include "scene/gameplay_group.h"
 #include "scene/gameplay_mode.h"
 #include "scene/minigame.h"
-#include "scene/scene_indices.h"
-#include "shell/table_readers.h"
-#include "toolkit/ambient_sound.h"
-#include "toolkit/animation_tables.h"
-#include "toolkit/font_manager.h"
-#include "toolkit/keyed_animation.h"
-#include "toolkit/keyed_animation_factories.h"
-#include "toolkit/named_animation.h"
-#include "toolkit/scene_sounds.h"
-#include "toolkit/visual_item.h"
-#include "toolkit/effect_list.h"
-#include "toolkit/image.h"
-#include "toolkit/movement_effects.h"
-#include "toolkit/parallax.h"
-#include "toolkit/visual_item_manager.h"
+#include "shell/fatal.h"
+#include "shell/game_state.h"
 
 namespace morvanto {
 
 std::string GameScreen::CreateMissionMiniGame() {
   const GameState* state = GameState::Instance();
   const int mode = state->SelectedGameplay();
+  const unsigned visit = state->SelectedVisitId();
   const std::string name = mode == kCameraMode ? kCameraHuntMissionName : kMissionName;
   switch (mode) {
     case kMinigameMode:
       // The minigame screens play by rules of their own, without a gameplay object.
       break;
-    default:
-      // The find, improper-item, feeding, concrete-animal and camera-hunt objects are
-      // created here once their classes are part of the game; until then such a scene
-      // runs without one, and says so.
-      WriteDbg("Gameplay mode %d of visit %d has no gameplay object in this build", mode,
-               state->SelectedVisitId());
+    case kCameraMode:
+    case kFeedingMode:
+    case kConcreteMode:
+      // The camera, feeding and asked-for-animal modes are not part of this build: such a
+      // scene runs without a gameplay object, and says so.
+      WriteDbg("Gameplay mode %d of visit %d has no gameplay object in this build", mode, visit);
       break;
+    default: {
+      // The modes read their group's elements as they are made: a visit without a group,
+      // or with one that holds nothing to find (it would count as done from the start and
+      // never complete), is a content error.
+      GroupInititalizer* groups = GroupInititalizer::GetInstance();
+      boost::shared_ptr<Group> group = groups ? groups->FindGroup(int(visit)) : boost::shared_ptr<Group>();
+      FatalIf(!group, "No gameplay group for visit %u", visit);
+      int items = 0;
+      group->CollectItems(false, nullptr, &items);
+      FatalIf(items == 0, "The gameplay group of visit %u has no items", visit);
+      if (mode == kImproperMode)
+        AddMiniGame(new FindImproper(this, &mRecord, name, mode, group, FindGameplay::kHolding));
+      else
+        AddMiniGame(new FindGameplay(this, &mRecord, name, mode, group, 0));
+      break;
+    }
   }
+  char key[48];
+  std::snprintf(key, sizeof(key), "mission_hint_visit_%u", visit);
+  ShowMissionHint(GetScreenText(key));
   return name;
 }
 

@@ -22,7 +22,7 @@ void InstallScene() {
   ProvideWindowType("GameScreen", GameScreen::ClassId());
   SetSceneScreenClassId(GameScreen::ClassId());
   UniversalModalWindow::SetSceneStarCountQuery(&SceneStarCount);
-  SetShutdownStep(ShutdownStep::kSceneGlobalItems, &GameScreen::ReleaseGlobalItems);
+  SetShutdownStep(ShutdownStep::kSceneGlobalItems, &GameScreen::ReleaseSharedState);
 }
 
 }  // namespace morvanto

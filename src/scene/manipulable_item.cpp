@@ -281,6 +281,16 @@ void ManipulableItemVector::AddItem(ManipulableItem* item) {
   item->SetParent(this);
 }
 
+void ManipulableItemVector::SetTaggedItem(const ManipulableItem* item) {
+  const auto found = std::find(begin(), end(), item);
+  SetTag(item != nullptr && found != end() ? int(found - begin()) + 1 : 0);
+}
+
+ManipulableItem* ManipulableItemVector::GetTaggedItem() {
+  const int tag = GetTag();
+  return tag > 0 && size_t(tag) <= size() ? (*this)[size_t(tag - 1)] : nullptr;
+}
+
 bool ManipulableItemVector::IsEnabled() {
   mEnabled = false;
   for (ManipulableItem* item : *this) {

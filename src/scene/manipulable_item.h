@@ -198,6 +198,12 @@ class ManipulableItemVector : public ManipulableItemBase, public std::vector<Man
     return CountItemsInStateRange(*this, state, first, last);
   }
 
+  // The modes that carry items keep the one of this vector that is in the hand as the
+  // vector's tag (its index + 1; 0 for none). Null clears it.
+  void SetTaggedItem(const ManipulableItem* item);
+  // The tagged item, or null.
+  ManipulableItem* GetTaggedItem();
+
   int GetType() const { return mType; }
   const std::string& GetName() const { return mName; }
   int GetSlotIndex() const { return mSlotIndex; }

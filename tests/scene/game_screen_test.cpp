@@ -303,7 +303,8 @@ TEST_F(GameScreenTest, RestoreResumesAStoredRecordWithItsCountersAndActiveGame) 
   r.hintsUsed = 2;
   r.allClicks = 17;
   r.playSeconds = 50;
-  r.itemVectors[0].masks[0] = 0x5;
+  // A vector slot that the pond's group does not use: nothing but the copy touches it.
+  r.itemVectors[5].masks[0] = 0x5;
   GameState::Instance()->StoreScreenRecord(r, true);
   GameScreen* screen = OpenScene();
   ASSERT_NE(screen, nullptr);
@@ -315,7 +316,7 @@ TEST_F(GameScreenTest, RestoreResumesAStoredRecordWithItsCountersAndActiveGame) 
   EXPECT_EQ(screen->GetActiveMiniGame(), game);
   EXPECT_EQ(screen->GetCounters().hintsUsed, 2);
   EXPECT_EQ(screen->GetCounters().allClicks, 17);
-  EXPECT_EQ(screen->GetRecord().itemVectors[0].masks[0], 0x5u);
+  EXPECT_EQ(screen->GetRecord().itemVectors[5].masks[0], 0x5u);
   EXPECT_EQ(screen->GetPhase(), kPhasePlay);
   ScreenRecord stored;
   ASSERT_TRUE(GameState::Instance()->FindSceneRecord(stored, 3));
@@ -357,13 +358,13 @@ TEST_F(GameScreenTest, ReenteringACompletedSceneStartsFreshInItsSceneSlot) {
   r.hintsUsed = 4;
   r.phase = kPhaseEnd;
   GameState::Instance()->StoreScreenRecord(r, true);
+  // Loading restores it: the fresh record is in play at once (progress 1).
   GameScreen* screen = OpenScene();
   ASSERT_NE(screen, nullptr);
-  screen->RestoreSceneState();
   EXPECT_EQ(screen->GetCounters().hintsUsed, 0);
   ScreenRecord stored;
   ASSERT_TRUE(GameState::Instance()->FindSceneRecord(stored, 3));
-  EXPECT_EQ(stored.progress, 0);
+  EXPECT_EQ(stored.progress, 1);
   EXPECT_EQ(stored.isScene, 1);
   EXPECT_EQ(stored.Name(), "pond");
   EXPECT_EQ(stored.penaltyPoints, 0);
@@ -468,6 +469,8 @@ TEST_F(GameScreenTest, TheScriptBlockRisesOneMilestonePerLeave) {
   for (const Case& c : cases) {
     GameState* state = GameState::Instance();
     state->Record().Reset();
+    state->SelectVisitId(3);
+    state->SelectGameplay(1);
     for (unsigned v = 10; v < 10 + c.completed; ++v) state->MarkVisitDone(v);
     state->Record().playSeconds = c.seconds;
     state->SetScriptBlock(static_cast<int>(c.block));

@@ -10,7 +10,10 @@
 
 #include "fw/platform.h"
 #include "fw/prefs.h"
+#include "fw/stringtable.h"
 #include "fw/windowmanager.h"
+#include "scene/find_gameplay.h"
+#include "scene/find_improper.h"
 #include "scene/game_screen.h"
 #include "scene/hud_entry.h"
 #include "scene/install.h"
@@ -30,6 +33,7 @@
 #include "toolkit/font_manager.h"
 #include "toolkit/install.h"
 #include "toolkit/movement_effects.h"
+#include "toolkit/visual_item.h"
 #include "toolkit/visual_item_manager.h"
 #include "toolkit/visual_item_set.h"
 
@@ -250,27 +254,94 @@ TEST_F(SceneHudMissionTest, TheSceneTakesItsItemsAndEntriesWithItWhenItGoes) {
 
 // ---- the mission's gameplay object ---------------------------------------------------------------
 
-TEST_F(SceneHudMissionTest, TheMissionIsNamedByTheGameplayMode) {
+TEST_F(SceneHudMissionTest, TheGameplayModeChoosesTheMissionsObjectAndName) {
+  enum Kind { kNone, kFind, kImproper };
   struct Case {
     int mode;
     const char* name;
+    Kind kind;
   };
-  const Case cases[] = {{0, "test"}, {1, "test"}, {3, "test"}, {4, "cam hunt"},
-                        {5, "test"}, {6, "test"}, {8, "test"}, {9, "test"}};
+  const Case cases[] = {{0, "test", kImproper}, {1, "test", kFind},     {2, "test", kFind},
+                        {3, "test", kFind},     {4, "cam hunt", kNone}, {5, "test", kNone},
+                        {6, "test", kNone},     {7, "test", kFind},     {8, "test", kNone},
+                        {9, "test", kFind},     {12, "test", kFind}};
   for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
     GameState::Instance()->SelectGameplay(c.mode);
-    GameScreen screen;
-    EXPECT_EQ(screen.CreateMissionMiniGame(), c.name) << "mode " << c.mode;
+    // A minigame screen is chosen by its minigame index.
+    GameState::Instance()->SelectVisitId(c.mode == 8 ? 1 : 3);
+    MissionProbe* screen = OpenScene();
+    ASSERT_NE(screen, nullptr);
+    GameScreen::MiniGame* game = screen->GetActiveMiniGame();
+    EXPECT_EQ(game != nullptr, c.kind != kNone);
+    EXPECT_EQ(dynamic_cast<GameScreen::FindImproper*>(game) != nullptr, c.kind == kImproper);
+    if (game != nullptr) {
+      EXPECT_EQ(game->GetName(), c.name);
+      EXPECT_NE(dynamic_cast<GameScreen::FindGameplay*>(game), nullptr);
+    } else {
+      EXPECT_EQ(screen->CreateMissionMiniGame(), c.name);
+    }
+    wm_->DestroyAll();
+  }
+}
+
+TEST_F(SceneHudMissionTest, AVisitWithoutItemsToFindStopsTheLoading) {
+  // Without a group the modes could not be made; an empty one would count as done from the
+  // start and never complete.
+  struct Case {
+    const char* groups;
+    const char* message;
+  } cases[] = {{", groups = { { id = 4, items = { { item = 'reeds', short_type = 'li' } } } }",
+                "No gameplay group for visit 3"},
+               {", groups = { { id = 3, items = { { item = 'x', short_type = 'cp' } } } }",
+                "The gameplay group of visit 3 has no items"}};
+  for (const Case& c : cases) {
+    for (int mode : {0, 1}) {
+      GameState::Instance()->SelectGameplay(mode);
+      EXPECT_DEATH(OpenSceneOfType("GameScreen", c.groups), testsupport::LogLine(c.message))
+          << "mode " << mode;
+    }
+  }
+}
+
+TEST_F(SceneHudMissionTest, ModesWithoutAnObjectInThisBuildSaySo) {
+  for (int mode : {4, 5, 6}) {
+    GameState::Instance()->SelectGameplay(mode);
+    testing::internal::CaptureStderr();
+    ASSERT_NE(OpenScene(), nullptr);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Gameplay mode " + std::to_string(mode) +
+                       " of visit 3 has no gameplay object in this build"),
+              std::string::npos)
+        << log;
+    wm_->DestroyAll();
+  }
+}
+
+TEST_F(SceneHudMissionTest, TheMissionHintIsTheVisitsTextInEveryMode) {
+  platform_->GetStringTable()->LoadFromText(
+      "mission_hint_visit_3 = Find the reeds\npond_mission_hint_visit_1 = Play the pond\n",
+      "test");
+  for (int mode : {1, 8}) {
+    GameState::Instance()->SelectGameplay(mode);
+    GameState::Instance()->SelectVisitId(mode == 8 ? 1 : 3);
+    MissionProbe* screen = OpenScene();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetHudManager()->GetSet("mission_hint")->GetItem(0)->GetText(),
+              mode == 8 ? "Play the pond" : "Find the reeds");
+    wm_->DestroyAll();
   }
 }
 
 TEST_F(SceneHudMissionTest, MinigameScreensRunWithoutAGameplayObject) {
   GameState::Instance()->SelectGameplay(8);
-  GameScreen screen;
-  const std::string mission = screen.CreateMissionMiniGame();
-  screen.ActivateMiniGame(mission);
-  EXPECT_EQ(screen.GetActiveMiniGame(), nullptr);
-  EXPECT_EQ(screen.GetActiveMiniGameName(), "");
+  GameState::Instance()->SelectVisitId(1);
+  MissionProbe* screen = OpenScene();
+  ASSERT_NE(screen, nullptr);
+  const std::string mission = screen->CreateMissionMiniGame();
+  screen->ActivateMiniGame(mission);
+  EXPECT_EQ(screen->GetActiveMiniGame(), nullptr);
+  EXPECT_EQ(screen->GetActiveMiniGameName(), "");
 }
 
 TEST_F(SceneHudMissionTest, ActivationTakesTheLastRunningObjectOfTheName) {
@@ -326,9 +397,9 @@ TEST_F(SceneHudMissionTest, LoadingActivatesTheMissionUnlessTheRecordBroughtOneB
     const char* active;
   };
   const Case cases[] = {
-      {"a fresh record starts the mission", 1,
+      {"a fresh record starts the mission: the last object of its name, the mode's own", 1,
        {{"find", "test", false}},
-       {"find:restore", "find:activate1"}, "find"},
+       {"find:restore"}, "mission"},
       {"a resumed object goes on, and no second one starts", 1,
        {{"resumed", "test", true}, {"fresh", "test", false}},
        {"resumed:restore", "resumed:activate0", "fresh:restore"}, "resumed"},
@@ -342,6 +413,7 @@ TEST_F(SceneHudMissionTest, LoadingActivatesTheMissionUnlessTheRecordBroughtOneB
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     gMissionLog.clear();
+    GameState::Instance()->Record().Reset();
     GameState::Instance()->SelectGameplay(c.mode);
     // A minigame screen is chosen by its minigame index.
     GameState::Instance()->SelectVisitId(c.mode == 8 ? 1 : 3);
@@ -351,6 +423,8 @@ TEST_F(SceneHudMissionTest, LoadingActivatesTheMissionUnlessTheRecordBroughtOneB
     EXPECT_EQ(gMissionLog, c.log);
     if (c.active == nullptr) {
       EXPECT_EQ(screen->GetActiveMiniGame(), nullptr);
+    } else if (std::string(c.active) == "mission") {
+      EXPECT_NE(dynamic_cast<GameScreen::FindGameplay*>(screen->GetActiveMiniGame()), nullptr);
     } else {
       auto* active = dynamic_cast<MissionProbeGame*>(screen->GetActiveMiniGame());
       ASSERT_NE(active, nullptr);

@@ -2,7 +2,8 @@
 // and the keys of its window style ("pond", visit 3). It has what every scene must have
 // (the avatar with its movements, the HUD buttons, star icons and tip bubble, the loading
 // and help pictures), a sky, a blurred copy of the scene, a statistic set, a default HUD
-// set, two global-item libraries, cursors with two families and a scene sound group.
+// set, the mission hint line, two global-item libraries, cursors with two families and a
+// scene sound group.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@ namespace scenetest {
 // Colours of the loading pictures, so that a frame shows which was drawn where.
 constexpr uint32_t kLoadingScreenColour = 0xFF2040A0;
 constexpr uint32_t kLoadingBarColour = 0xFFE02010;
+constexpr uint32_t kHudBandColour = 0xFF605040;
 constexpr int kLoadingScreenW = 200, kLoadingScreenH = 100;
 constexpr int kLoadingBarW = 16, kLoadingBarH = 16;
 
@@ -37,8 +39,9 @@ inline void WriteSampleScene(const std::string& dir) {
   // The scene's own HUD pictures lie in its directory, the common ones apart.
   for (const char* name : {"help", "help_mo", "map", "map_mo", "stars", "sad", "tip", "arrow"})
     WriteSolidPng(dir + "/scenes/pond/" + std::string(name) + ".png", 0xFF202020, 16, 16);
-  for (const char* name : {"band", "trash"})
-    WriteSolidPng(dir + "/hud/" + std::string(name) + ".png", 0xFF202020, 16, 16);
+  // The HUD band covers the HUD (y 685 to 768), so that clicks on the HUD's lines reach it.
+  WriteSolidPng(dir + "/hud/band.png", kHudBandColour, 1024, 83);
+  WriteSolidPng(dir + "/hud/trash.png", 0xFF202020, 16, 16);
   WriteSolidPng(dir + "/stat/blue.png", 0xFF0000FF, 16, 16);
   WriteSolidPng(dir + "/effects/puff.png", 0xFFFFFFFF, 8, 8);
   WriteSolidPng(dir + "/global/cat.png", 0xFF00FF00, 32, 32);
@@ -91,7 +94,8 @@ inline std::string SampleSceneKeys() {
       { name = 'hud_pr_iconstars', selectable = false, image = { image = 'stars.png', x = 240, y = 715 } },
       { name = 'hud_pr_iconstarssad', image = { image = 'sad.png', x = 240, y = 715 } },
       { name = 'hud_ef_tip', image = { image = 'tip.png', x = 500, y = 600 } },
-      { name = 'hud_ef_tiparrow', image = { image = 'arrow.png', x = 520, y = 650 } } },
+      { name = 'hud_ef_tiparrow', image = { image = 'arrow.png', x = 520, y = 650 } },
+      { name = 'mission_hint', text = { x = 330, y = 688, width = 680, height = 24 } } },
     cursor_items = {
       { name = 'cursor_hotspot', image = { image = 'dot.png', x = 1, y = 1 } },
       { name = 'cursor_arrow', image = { image = 'arrow.png' } },

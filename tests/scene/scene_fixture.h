@@ -1,6 +1,7 @@
 // The set-up the scene screen's tests share: a headless platform on a fresh content
-// folder with the sample scene, the toolkit and the scene installed, settings, the sound
-// manager and a game state on the pond's visit (3) in gameplay mode 1.
+// folder with the sample scene (or on the game's own content), the toolkit and the scene
+// installed, settings, the sound manager and a game state on the pond's visit (3) in
+// gameplay mode 1.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "scene/cursor_manager.h"
 #include "scene/game_screen.h"
 #include "scene/install.h"
+#include "scene/scene_indices.h"
 #include "shell/event_loop.h"
 #include "shell/game_state.h"
 #include "shell/settings.h"
@@ -33,21 +35,30 @@ class SceneFixture : public ::testing::Test {
   static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 
   // `visits` is the scene catalogue's script; with `logFile` the log goes to log.txt.
-  void StartScene(const std::string& tag, const std::string& visits, bool logFile = false) {
-    using namespace morvanto;
-    exitRequested = mapMenuAlive = gameScreenAlive = false;
-    ResetSceneIndices();
+  void StartScene(const std::string& tag, const std::string& visits, bool logFile = false,
+                  int stepMs = 16) {
     dir_ = testsupport::MakeTempDir(tag);
     WriteSampleScene(dir_);
     testsupport::WriteFile(dir_ + "/map_menu/visits_new.lua", visits);
     testsupport::WriteFile(dir_ + "/map_menu/minigames.lua",
                            "return { { name = 'kufr', index = 1, display_name = 'k' } }");
+    StartPlatform(dir_, logFile, stepMs);
+  }
+  // The game's own content; the preferences (and log.txt) in a fresh folder.
+  void StartContent(const std::string& tag, bool logFile = false) {
+    dir_ = testsupport::MakeTempDir(tag);
+    StartPlatform(testsupport::SourceDir() + "/content", logFile, 16);
+  }
+  void StartPlatform(const std::string& content, bool logFile, int stepMs) {
+    using namespace morvanto;
+    exitRequested = mapMenuAlive = gameScreenAlive = false;
+    ResetSceneIndices();
     TPlatform::Options o;
     o.headless = true;
-    o.contentDir = dir_;
+    o.contentDir = content;
     o.prefsDir = dir_ + "/prefs";
     if (logFile) o.logFile = dir_ + "/log.txt";
-    o.stepMs = 16;
+    o.stepMs = stepMs;
     platform_ = TPlatform::Startup(o);
     ASSERT_TRUE(platform_);
     fw::SetPrefsFolder(dir_ + "/prefs");

@@ -269,10 +269,11 @@ TEST_F(SceneLoadingTest, TheSceneIsLaidOutForPlay) {
   EXPECT_EQ(screen->AvatarRankSequencer(),
             screen->GetAvatarManager()->GetSet("avatars_pr_avatarrank1")->GetPositionAnimation()->GetSequencer().get());
 
-  // The statistic screen waits, nothing of the scene is clickable yet.
+  // The statistic screen waits; nothing of the scene is clickable but the item in play.
   ASSERT_EQ(screen->StatisticSets().size(), 1u);
   EXPECT_FALSE(screen->StatisticSets()[0]->IsEnabled());
-  for (VisualItem* item : scene->GetItems()) EXPECT_FALSE(item->IsSelectable());
+  for (VisualItem* item : scene->GetItems())
+    EXPECT_EQ(item->IsSelectable(), item->GetName() == "reeds") << item->GetName();
   // The scene's own sets (named after it) apart from the others.
   std::vector<std::string> own, other;
   for (VisualItemSet* s : screen->SceneSets()) own.push_back(s->GetName());
@@ -284,7 +285,7 @@ TEST_F(SceneLoadingTest, TheSceneIsLaidOutForPlay) {
   EXPECT_EQ(ImagePosition(scene, "pond_bg"), TVec2(32, 100 + 16 - 69));
   EXPECT_EQ(ImagePosition(effects, "effects_pr_puff"), TVec2(4, 4));
   for (const auto& named : effects->GetSets()) EXPECT_FALSE(named.second->IsEnabled());
-  EXPECT_EQ(ImagePosition(hud, "hud_pr_band"), TVec2(8, 685 + 8)) << "the HUD does not move";
+  EXPECT_EQ(ImagePosition(hud, "hud_pr_band"), TVec2(512, 685 + 41.5f)) << "the HUD does not move";
   EXPECT_EQ(screen->GetHudArea(), TRect(0, 685, 1024, 768));
 
   // The HUD: both buttons, the star icon is the hint button, defaults and the sad stars off.
