@@ -6,13 +6,14 @@
 --   description  display name
 --   icon, text   optional { x, y } positions on the map
 -- The other keys (name, gameplay, rank, reward, pausal, cheatbonus) are the map's.
+-- The ids 2 and 11 to 14 are kept for the minigame screens.
 return {
   { screen = "elephants", visit_id = 1, description = "visit_elephants_1",
     icon = { 212, 318 }, text = { 190, 350 },
     name = "visit_elephants_1_name", gameplay = "find", rank = 1, reward = 10, pausal = 5 },
-  { screen = "penguins", visit_id = 2, description = "visit_penguins_1",
+  { screen = "polar_animals", visit_id = 7, description = "visit_polar_animals_1",
     icon = { 604, 241 }, text = { 580, 270 },
-    name = "visit_penguins_1_name", gameplay = "improper", rank = 1, reward = 10, pausal = 5 },
+    name = "visit_polar_animals_1_name", gameplay = "improper", rank = 1, reward = 10, pausal = 5 },
   { screen = "giraffes", visit_id = 3, description = "visit_giraffes_1",
     icon = { 795, 402 }, text = { 770, 435 },
     name = "visit_giraffes_1_name", gameplay = "feed", rank = 2, reward = 15, pausal = 5 },

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -108,6 +109,23 @@ bool WriteSolidPng(const std::string& path, uint32_t argb, int w, int h) {
   const int rc = IMG_SavePNG(s, path.c_str());
   SDL_FreeSurface(s);
   return rc == 0;
+}
+
+bool ReadPngPixels(const std::string& path, int* w, int* h, std::vector<uint32_t>* argb) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) return false;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!s) return false;
+  *w = s->w;
+  *h = s->h;
+  argb->assign(size_t(s->w) * size_t(s->h), 0);
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    std::copy(row, row + s->w, argb->begin() + ptrdiff_t(y) * s->w);
+  }
+  SDL_FreeSurface(s);
+  return true;
 }
 
 void WriteSquareWav(const std::string& path, int ms) {

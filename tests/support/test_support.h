@@ -21,6 +21,8 @@ std::string LogLine(const std::string& message);
 // mono 22050 Hz WAV of a square wave lasting `ms` milliseconds. Folders are made.
 bool WriteSolidPng(const std::string& path, uint32_t argb, int w = 8, int h = 8);
 void WriteSquareWav(const std::string& path, int ms);
+// The pixels of a PNG file (0xAARRGGBB, rows top to bottom) and its size.
+bool ReadPngPixels(const std::string& path, int* w, int* h, std::vector<uint32_t>* argb);
 
 // The repository's folders.
 std::string SourceDir();

@@ -9,6 +9,7 @@ local fonts = {
   -- the map: the hover texts of the locations and the tip bubble
   target_location = { family = "DejaVu Sans:bold", size = 16 },
   tipwindow_content = { family = "DejaVu Sans", size = 16 },
+  hud_entry = { family = "DejaVu Sans Condensed", size = 17 },
 }
 
 local function lookup(name)

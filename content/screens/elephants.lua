@@ -1,0 +1,55 @@
+-- The elephants' yard (visit 1, listed items): the herd has scattered its things over the
+-- yard. Seven things and a collection of three feathers; the HUD lists five at a time.
+-- Scene pictures stand 69 px lower in the table than on screen (the scene sits above the
+-- HUD band).
+dofile("scripts/scene_common.lua")
+
+return scene_style {
+  screen_name = "elephants",
+  screen_id = 1,
+  screen_directory = "scenes/elephants/",
+
+  scene_items = {
+    { name = "elephants_background", image = { image = "background.png", x = 0, y = 69 } },
+    { name = "elephants_li_calf", image = { image = "calf.png", x = 640, y = 499 } },
+    { name = "elephants_li_bucket", image = { image = "bucket.png", x = 150, y = 589 } },
+    { name = "elephants_li_peanut", image = { image = "peanut.png", x = 430, y = 679 } },
+    { name = "elephants_mc_feather1", image = { image = "feather1.png", x = 90, y = 489 } },
+    { name = "elephants_mc_feather2", image = { image = "feather2.png", x = 520, y = 189 } },
+    { name = "elephants_mc_feather3", image = { image = "feather3.png", x = 930, y = 629 } },
+    { name = "elephants_li_ball", image = { image = "ball.png", x = 800, y = 679 } },
+    { name = "elephants_li_brush", image = { image = "brush.png", x = 300, y = 539 } },
+    { name = "elephants_li_drum", image = { image = "drum.png", x = 880, y = 319 } },
+    { name = "elephants_li_hat", image = { image = "hat.png", x = 450, y = 389 } },
+  },
+  scene_items_animations = {
+    { name = "elephants_li_calf", referenced_animation = "_bob" },
+  },
+
+  -- HUD icons: a line with an icon shows the item's shape instead of its name.
+  hud_items = {
+    { name = "elephants_li_calf_silhouette", image = { image = "calf_silhouette.png" } },
+    { name = "elephants_li_drum_silhouette", image = { image = "drum_silhouette.png" } },
+    { name = "elephants_li_hat_silhouette", image = { image = "hat_silhouette.png" } },
+  },
+
+  -- The calf answers with its own call.
+  sound = { action_sounds = { elephants_li_calf = { "sounds/animal_call.wav" } } },
+
+  collections_items = {
+    { name = "coll_elephants_feathers",
+      set = { { item_set = "elephants_mc_feather1" }, { item_set = "elephants_mc_feather2" },
+              { item_set = "elephants_mc_feather3" } } },
+  },
+  groups = {
+    { id = 1, items = {
+        { item = "elephants_li_calf", short_type = "li" },
+        { item = "elephants_li_bucket", short_type = "li" },
+        { item = "elephants_li_peanut", short_type = "li" },
+        { item = "elephants_mc_feather1", short_type = "mc" },
+        { item = "elephants_li_ball", short_type = "li" },
+        { item = "elephants_li_brush", short_type = "li" },
+        { item = "elephants_li_drum", short_type = "li" },
+        { item = "elephants_li_hat", short_type = "li" } } },
+  },
+}

@@ -1,0 +1,304 @@
+// The game's own sample scenes played through the scene screen: the elephants' yard
+// (listed items with a collection, visit 1) and the polar shore (improper items, visit 7).
+// Clicks go to the screen at the centres of the items' pictures; the intro requester is
+// closed as soon as it opens. Headless platform, virtual time.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fw/platform.h"
+#include "fw/text.h"
+#include "fw/windowmanager.h"
+#include "scene/cursor_manager.h"
+#include "scene/find_gameplay.h"
+#include "scene/find_improper.h"
+#include "scene/game_screen.h"
+#include "scene/gameplay_group.h"
+#include "scene/hud_entry.h"
+#include "scene/manipulable_item.h"
+#include "scene/minigame.h"
+#include "scene_fixture.h"
+#include "shell/extended_sound.h"
+#include "shell/game_state.h"
+#include "shell/settings.h"
+#include "shell/sound_manager.h"
+#include "toolkit/effect_list.h"
+#include "toolkit/image.h"
+#include "toolkit/movement_effects.h"
+#include "toolkit/visual_item_manager.h"
+#include "toolkit/visual_item_set.h"
+
+namespace morvanto {
+namespace {
+
+class SampleScenesTest : public scenetest::SceneFixture {
+ protected:
+  void SetUp() override {
+    StartContent("sample-scenes");
+    Settings::GetInstance()->CreateUser("Tester");
+    GameState::Initialize();
+  }
+
+  // Opens the screen's own script as the map would after selecting the visit, then lets
+  // the intro run (its requester closed at once) until play begins.
+  GameScreen* Play(const std::string& screen, int visit, int mode) {
+    GameState* state = GameState::Instance();
+    state->SelectVisitId(unsigned(visit));
+    state->SelectGameplay(mode);
+    state->SelectReward(10);
+    state->SelectPausal(5);
+    if (wm_->GetModalStack().empty()) {
+      EXPECT_TRUE(wm_->GetScript()->DoLuaString("OpenModal{ type = 'TModalWindow', name = 'main_loop' }"));
+    }
+    TModalWindow* modal = wm_->PushModalScript("screens/" + screen + ".lua");
+    if (modal == nullptr) return nullptr;
+    screen_ = static_cast<GameScreen*>(modal->GetChildWindow("game_screen_window"));
+    // A resumed record brings its phase back until the fade-in ends; then the intro runs.
+    for (int i = 0; i < 100 && screen_->GetPhase() != kPhaseIntro; ++i) platform_->RunFrame();
+    EXPECT_EQ(screen_->GetPhase(), kPhaseIntro);
+    for (int i = 0; i < 600 && screen_->GetPhase() != kPhasePlay; ++i) {
+      platform_->RunFrame();
+      if (wm_->PopModal(GameScreen::kRequesterName)) ++requesters_;
+    }
+    EXPECT_EQ(screen_->GetPhase(), kPhasePlay);
+    return screen_;
+  }
+  // Leaves by the map button and lets the screen go.
+  void Leave() {
+    screen_->OnMapButton();
+    for (int i = 0; i < 10 && gameScreenAlive; ++i) platform_->RunFrame();
+    ASSERT_FALSE(gameScreenAlive);
+    screen_ = nullptr;
+  }
+
+  VisualItemSet* Set(const std::string& name) const {
+    VisualItemSet* set = screen_->GetSceneManager()->GetSet(name, true);
+    return set ? set : screen_->GetHudManager()->GetSet(name);
+  }
+  TPoint CentreOf(const std::string& name) const {
+    const TRect r = VisualItemSet::GetCurrentImage(Set(name))->GetBoundingRect();
+    return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  void Click(const TPoint& at) {
+    screen_->OnMouseDown(at);
+    screen_->OnMouseUp(at);
+    platform_->RunFrame();
+  }
+  void ClickSet(const std::string& name) { Click(CentreOf(name)); }
+
+  GameScreen::FindGameplay* Mode() const {
+    return dynamic_cast<GameScreen::FindGameplay*>(screen_->GetActiveMiniGame());
+  }
+  GameScreen::ManipulableItem* Item(const std::string& set) const {
+    for (GameScreen::ManipulableItem* item : Mode()->GetItems())
+      if (item->GetFirstSet()->GetName() == set) return item;
+    return nullptr;
+  }
+  // The lines of the HUD that are not done, left to right: their texts.
+  std::vector<std::string> OpenLines() const {
+    std::vector<std::string> texts;
+    for (GameScreen::HudEntry* entry : screen_->GetHudEntries().GetEntries())
+      if (entry->GetPosition().x != GameScreen::kHudDoneX) texts.push_back(entry->GetText());
+    return texts;
+  }
+  // The last pick-up flight of the scene's effect list.
+  SimplePick* LastFlight() const {
+    SimplePick* last = nullptr;
+    for (Effect* effect : *screen_->GetEffectList())
+      if (auto* pick = dynamic_cast<SimplePick*>(effect)) last = pick;
+    return last;
+  }
+
+  GameScreen* screen_ = nullptr;
+  int requesters_ = 0;
+};
+
+const char* const kElephantsOrder[] = {
+    "elephants_li_calf",     "elephants_li_bucket",   "elephants_li_peanut",
+    "elephants_mc_feather1", "elephants_mc_feather2", "elephants_mc_feather3",
+    "elephants_li_ball",     "elephants_li_brush",    "elephants_li_drum",
+    "elephants_li_hat"};
+
+TEST_F(SampleScenesTest, EightElementsShowFiveLinesAndEachDoneLineOpensOneMore) {
+  ASSERT_NE(Play("elephants", 1, 3), nullptr);
+  EXPECT_EQ(requesters_, 1);
+  struct Step {
+    const char* found;  // null: the scene as it opens
+    size_t entries;
+    std::vector<std::string> open;
+  };
+  const Step steps[] = {
+      {nullptr, 5, {"Calf", "Bucket", "Peanut", "Feathers x3", "Ball"}},
+      {"elephants_li_calf", 6, {"Bucket", "Peanut", "Feathers x3", "Ball", "Brush"}},
+      {"elephants_li_bucket", 7, {"Peanut", "Feathers x3", "Ball", "Brush", "Drum"}},
+      {"elephants_li_peanut", 8, {"Feathers x3", "Ball", "Brush", "Drum", "Hat"}},
+      {"elephants_mc_feather1", 8, {"Feathers x2", "Ball", "Brush", "Drum", "Hat"}},
+      {"elephants_mc_feather2", 8, {"Feathers x1", "Ball", "Brush", "Drum", "Hat"}},
+      {"elephants_mc_feather3", 8, {"Ball", "Brush", "Drum", "Hat"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.found ? step.found : "opening");
+    if (step.found) ClickSet(step.found);
+    EXPECT_EQ(screen_->GetHudEntries().size(), step.entries);
+    EXPECT_EQ(OpenLines(), step.open);
+    // Open lines stand a step apart from x 405 on.
+    int x = GameScreen::kHudFirstX;
+    for (GameScreen::HudEntry* entry : screen_->GetHudEntries().GetEntries()) {
+      if (entry->GetPosition().x == GameScreen::kHudDoneX) continue;
+      EXPECT_EQ(entry->GetPosition(), TPoint(x, GameScreen::kHudEntryY));
+      x += int(GameScreen::kHudStep);
+    }
+  }
+  EXPECT_EQ(Mode()->GetGroup()->GetWindowLast(), 7);
+  EXPECT_EQ(screen_->GetHudDoneMask(), 0x0Fu) << "calf, bucket, peanut and the feathers";
+}
+
+TEST_F(SampleScenesTest, ACollectionsItemsFlyWithoutTextUntilTheirLineIsDone) {
+  ASSERT_NE(Play("elephants", 1, 3), nullptr);
+  struct Step {
+    const char* found;
+    const char* text;
+  } steps[] = {{"elephants_li_bucket", "Bucket"},
+               {"elephants_mc_feather1", ""},
+               {"elephants_mc_feather2", ""},
+               {"elephants_mc_feather3", "Feathers x1"},
+               {"elephants_li_calf", "Calf"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.found);
+    ClickSet(step.found);
+    SimplePick* flight = LastFlight();
+    ASSERT_NE(flight, nullptr);
+    EXPECT_EQ(flight->GetTextGraphic() ? flight->GetTextGraphic()->GetText() : std::string(),
+              step.text);
+    EXPECT_EQ(Item(step.found)->GetState(), kItemFound);
+  }
+}
+
+TEST_F(SampleScenesTest, TheScenesOwnSoundGroupReplacesAnimalFound) {
+  ASSERT_NE(Play("elephants", 1, 3), nullptr);
+  ExtendedSoundManager* sounds = ExtendedSoundManager::GetInstance();
+  auto lastSound = [&] { return sounds->GetInstances().back()->GetSound().get(); };
+  auto inGroup = [](const SoundDatabase& db, const char* group, const ExtendedSound* sound) {
+    for (const auto& member : *db.GetGroup(group))
+      if (member.get() == sound) return true;
+    return false;
+  };
+  // The calf has a group of its own in the scene's database; the bucket has none and is
+  // an animal-mode find. The pick-up flight's sound comes after the find's: look at both.
+  ClickSet("elephants_li_calf");
+  const size_t n = sounds->GetInstances().size();
+  ASSERT_GE(n, 2u);
+  auto it = sounds->GetInstances().end();
+  std::advance(it, -2);
+  EXPECT_TRUE(inGroup(screen_->GetSceneSounds(), "elephants_li_calf", (*it)->GetSound().get()));
+  ClickSet("elephants_li_bucket");
+  it = sounds->GetInstances().end();
+  std::advance(it, -2);
+  EXPECT_TRUE(inGroup(sounds->GetDatabase(), "animal_found", (*it)->GetSound().get()));
+  EXPECT_TRUE(inGroup(sounds->GetDatabase(), "pickup_hold", lastSound()));
+}
+
+TEST_F(SampleScenesTest, CompletionGoesToTheOutroAndPaysTheStarsOnce) {
+  ASSERT_NE(Play("elephants", 1, 3), nullptr);
+  GameState* state = GameState::Instance();
+  const int stars = state->GetStars();
+  for (const char* name : kElephantsOrder) ClickSet(name);
+  EXPECT_TRUE(Mode() == nullptr || Mode()->IsCompleted());
+  EXPECT_EQ(screen_->GetPhase(), kPhaseOutro);
+  EXPECT_EQ(state->GetStars(), stars + 15) << "reward 10 and the flat 5";
+  EXPECT_EQ(state->Record().finishedVisit, 1u);
+  // The outro rests until the scene is left; a quit then finishes the visit.
+  for (int i = 0; i < 200; ++i) platform_->RunFrame();
+  EXPECT_EQ(screen_->GetPhase(), kPhaseOutro);
+  screen_->LeaveToMainLoop(true);
+  ScreenRecord stored;
+  ASSERT_TRUE(state->FindSceneRecord(stored, 1));
+  EXPECT_EQ(stored.progress, kProgressCompleted);
+  EXPECT_EQ(state->GetStars(), stars + 15);
+}
+
+TEST_F(SampleScenesTest, ARestoreBringsFoundItemsTheWindowAndTheDoneLinesBack) {
+  ASSERT_NE(Play("elephants", 1, 3), nullptr);
+  ClickSet("elephants_li_calf");
+  ClickSet("elephants_mc_feather2");
+  ClickSet("elephants_li_bucket");
+  Leave();
+
+  ASSERT_NE(Play("elephants", 1, 3), nullptr);
+  EXPECT_EQ(requesters_, 2) << "every entry plays the intro";
+  for (const char* name : {"elephants_li_calf", "elephants_li_bucket", "elephants_mc_feather2"}) {
+    EXPECT_EQ(Item(name)->GetState(), kItemFound) << name;
+    EXPECT_FALSE(Set(name)->IsEnabled()) << name;
+  }
+  EXPECT_EQ(Item("elephants_mc_feather1")->GetState(), kItemToFind);
+  EXPECT_EQ(Mode()->GetGroup()->GetWindowLast(), 6);
+  EXPECT_EQ(screen_->GetHudDoneMask(), 0x3u);
+  EXPECT_EQ(OpenLines(), (std::vector<std::string>{"Peanut", "Feathers x2", "Ball", "Brush", "Drum"}));
+  // Play goes on where it stopped.
+  ClickSet("elephants_li_peanut");
+  EXPECT_EQ(OpenLines(), (std::vector<std::string>{"Feathers x2", "Ball", "Brush", "Drum", "Hat"}));
+}
+
+TEST_F(SampleScenesTest, ImproperItemsAreTakenAndOnlyTheBinTakesThem) {
+  ASSERT_NE(Play("polar_animals", 7, 0), nullptr);
+  auto* mode = dynamic_cast<GameScreen::FindImproper*>(screen_->GetActiveMiniGame());
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(mode->GetTrashBin(), Set("polar_animals_ba_trash"));
+  EXPECT_TRUE(Set("polar_animals_ba_trash")->IsSelectable());
+  const char* const litter[] = {"polar_animals_mc_paper8", "polar_animals_li_can",
+                                "polar_animals_li_bottle", "polar_animals_li_bag"};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(litter[i]);
+    GameScreen::ManipulableItem* item = Item(litter[i]);
+    ClickSet(litter[i]);
+    EXPECT_EQ(item->GetState(), kItemHeld);
+    EXPECT_EQ(mode->GetEventCode(), kSceneEventFound);
+    EXPECT_EQ(screen_->GetSelectedHudEntry(), item->GetHudEntry());
+    EXPECT_EQ(screen_->GetUsableHeldItem(), item);
+    for (int f = 0; f < 20; ++f) platform_->RunFrame();
+    EXPECT_EQ(CursorManager::GetInstance()->GetCurrentName(), CursorManager::kHoldCursor);
+    // Another piece of litter, or its line on the HUD, does not take it.
+    if (i + 1 < 4) {
+      Click(Item(litter[i + 1])->GetHudEntry()->GetPosition());
+      EXPECT_EQ(screen_->GetSelectedHudEntry(), item->GetHudEntry());
+      ClickSet(litter[i + 1]);
+      EXPECT_EQ(Item(litter[i + 1])->GetState(), kItemToFind);
+      EXPECT_EQ(item->GetState(), kItemHeld);
+      EXPECT_EQ(mode->GetEventCode(), -1);
+    }
+    ClickSet("polar_animals_ba_trash");
+    EXPECT_EQ(item->GetState(), kItemFound);
+    EXPECT_EQ(screen_->GetSelectedHudEntry(), nullptr);
+    EXPECT_EQ(mode->GetEventCode(), i + 1 < 4 ? kSceneEventTrashed : kSceneEventCompleted);
+  }
+  EXPECT_TRUE(mode->IsCompleted());
+  EXPECT_EQ(screen_->GetPhase(), kPhaseOutro);
+}
+
+TEST_F(SampleScenesTest, AnItemInTheHandCountsAsTrashedOnResume) {
+  ASSERT_NE(Play("polar_animals", 7, 0), nullptr);
+  ClickSet("polar_animals_mc_paper8");
+  ClickSet("polar_animals_ba_trash");
+  ClickSet("polar_animals_li_can");
+  ASSERT_EQ(Item("polar_animals_li_can")->GetState(), kItemHeld);
+  Leave();
+
+  ASSERT_NE(Play("polar_animals", 7, 0), nullptr);
+  EXPECT_EQ(Item("polar_animals_li_can")->GetState(), kItemFound);
+  EXPECT_EQ(screen_->GetHudDoneMask(), 0x3u) << "its line is done with the rest";
+  EXPECT_EQ(screen_->GetUsableHeldItem(), nullptr);
+  // The next take stays in the hand and goes into the bin.
+  ClickSet("polar_animals_li_bottle");
+  EXPECT_EQ(screen_->GetUsableHeldItem(), Item("polar_animals_li_bottle"));
+  ClickSet("polar_animals_ba_trash");
+  EXPECT_EQ(Item("polar_animals_li_bottle")->GetState(), kItemFound);
+  ScreenRecord stored;
+  ASSERT_TRUE(GameState::Instance()->FindSceneRecord(stored, 7));
+  EXPECT_EQ(stored.doneHudLineMask, 0x7u);
+}
+
+}  // namespace
+}  // namespace morvanto

@@ -1,0 +1,401 @@
+#!/usr/bin/python3
+"""Draws the pictures of the sample scenes: the shared HUD, avatars, cursors and gameplay
+icons, the scenes' help picture, and each scene's background, items and HUD icons.
+
+Run from the repository root: /usr/bin/python3 tools/make_scene_images.py (Debian's
+python3-pil). The outputs are committed. Where the pictures stand is written in the scene
+styles (content/screens/*.lua), not here.
+"""
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
+import math
+import os
+import random
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+INK = (60, 40, 20, 255)
+
+
+def save(img, path):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    img.save(full, optimize=True)
+
+
+def canvas(w, h):
+    return Image.new("RGBA", (w, h), (0, 0, 0, 0))
+
+
+def font(size):
+    return ImageFont.truetype(FONT, size)
+
+
+def gradient(w, h, top, bottom):
+    img = Image.new("RGBA", (w, h))
+    d = ImageDraw.Draw(img)
+    for y in range(h):
+        t = y / max(1, h - 1)
+        d.line([(0, y), (w, y)], fill=tuple(int(top[i] + (bottom[i] - top[i]) * t) for i in range(3)) + (255,))
+    return img
+
+
+def silhouette(img, colour=(40, 40, 60, 255)):
+    """The shape of a picture in one colour: its HUD icon."""
+    out = Image.new("RGBA", img.size, colour)
+    out.putalpha(img.getchannel("A").point(lambda a: 255 if a > 40 else 0))
+    return out
+
+
+# ---- the shared HUD ----------------------------------------------------------------------------
+
+def hud_band():
+    img = gradient(1024, 83, (150, 105, 60), (100, 65, 35))
+    d = ImageDraw.Draw(img)
+    d.rectangle([0, 0, 1023, 4], fill=(210, 170, 110, 255))
+    for x in range(0, 1024, 64):
+        d.line([(x, 6), (x + 40, 82)], fill=(125, 85, 48, 255), width=2)
+    # The list of things to find sits on a lighter board.
+    d.rounded_rectangle([330, 20, 1016, 79], radius=10, fill=(235, 215, 170, 255), outline=(90, 60, 30, 255), width=3)
+    d.rounded_rectangle([4, 12, 120, 79], radius=10, fill=(120, 80, 45, 255))
+    return img
+
+
+def round_button(fill, symbol):
+    img = canvas(48, 48)
+    d = ImageDraw.Draw(img)
+    d.ellipse([1, 1, 46, 46], fill=fill, outline=(50, 30, 10, 255), width=3)
+    d.text((24, 25), symbol, font=font(26), fill=(255, 250, 235, 255), anchor="mm")
+    return img
+
+
+def star(size, fill, outline=(120, 80, 0, 255)):
+    img = canvas(size, size)
+    d = ImageDraw.Draw(img)
+    c, r1, r2 = size / 2, size / 2 - 2, size / 5
+    pts = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        r = r1 if i % 2 == 0 else r2
+        pts.append((c + r * math.cos(a), c + r * math.sin(a)))
+    d.polygon(pts, fill=fill, outline=outline)
+    return img
+
+
+def sad_star():
+    img = star(40, (170, 170, 200, 255), (70, 70, 100, 255))
+    d = ImageDraw.Draw(img)
+    d.ellipse([14, 15, 17, 18], fill=INK)
+    d.ellipse([23, 15, 26, 18], fill=INK)
+    d.arc([14, 21, 26, 30], 200, 340, fill=INK, width=2)
+    return img
+
+
+def tip_window():
+    img = canvas(230, 110)
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([0, 0, 229, 109], radius=16, fill=(255, 250, 225, 240), outline=(120, 80, 40, 255), width=3)
+    return img
+
+
+def tip_arrow():
+    img = canvas(24, 24)
+    ImageDraw.Draw(img).polygon([(0, 0), (23, 0), (12, 23)], fill=(255, 250, 225, 255), outline=(120, 80, 40, 255))
+    return img
+
+
+# ---- avatars, cursors, icons, loading and help -------------------------------------------------
+
+def keeper():
+    img = canvas(150, 220)
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([25, 95, 125, 219], radius=30, fill=(60, 110, 60, 255), outline=INK, width=3)
+    d.rectangle([60, 95, 90, 150], fill=(230, 220, 190, 255))
+    d.ellipse([35, 20, 115, 100], fill=(240, 200, 160, 255), outline=INK, width=3)
+    d.ellipse([55, 50, 63, 58], fill=INK)
+    d.ellipse([87, 50, 95, 58], fill=INK)
+    d.arc([58, 62, 92, 86], 20, 160, fill=INK, width=3)
+    d.rectangle([28, 14, 122, 30], fill=(170, 130, 70, 255), outline=INK, width=2)
+    d.rectangle([48, 0, 102, 18], fill=(170, 130, 70, 255), outline=INK, width=2)
+    return img
+
+
+def rank_badge(n):
+    img = canvas(60, 60)
+    d = ImageDraw.Draw(img)
+    d.ellipse([2, 2, 57, 57], fill=(200, 60, 50, 255), outline=(90, 20, 10, 255), width=3)
+    d.text((30, 31), str(n), font=font(30), fill=(255, 240, 200, 255), anchor="mm")
+    return img
+
+
+def cursor_arrow(fill):
+    img = canvas(32, 32)
+    ImageDraw.Draw(img).polygon([(5, 4), (5, 26), (11, 20), (15, 29), (19, 27), (15, 19), (23, 19)], fill=fill, outline=(20, 20, 20, 255))
+    return img
+
+
+def cursor_hand():
+    img = canvas(32, 32)
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([7, 12, 27, 30], radius=6, fill=(250, 220, 180, 255), outline=(60, 40, 20, 255), width=2)
+    d.rounded_rectangle([4, 3, 11, 20], radius=3, fill=(250, 220, 180, 255), outline=(60, 40, 20, 255), width=2)
+    return img
+
+
+def icon(kind):
+    img = canvas(56, 56)
+    d = ImageDraw.Draw(img)
+    d.ellipse([1, 1, 54, 54], fill=(250, 240, 200, 255), outline=(120, 80, 40, 255), width=3)
+    if kind == "find":
+        d.ellipse([12, 10, 36, 34], outline=INK, width=4)
+        d.line([(33, 31), (45, 45)], fill=INK, width=6)
+    elif kind == "animals":
+        for x, y in [(16, 18), (28, 12), (40, 18)]:
+            d.ellipse([x - 5, y - 5, x + 5, y + 5], fill=INK)
+        d.ellipse([17, 26, 39, 44], fill=INK)
+    elif kind == "improper":
+        d.rectangle([18, 18, 38, 44], fill=INK)
+        d.rectangle([14, 13, 42, 17], fill=INK)
+        d.rectangle([24, 9, 32, 13], fill=INK)
+    elif kind == "camera":
+        d.rounded_rectangle([10, 18, 46, 42], radius=5, fill=INK)
+        d.ellipse([20, 22, 36, 38], fill=(250, 240, 200, 255))
+    elif kind == "feed":
+        d.polygon([(14, 40), (28, 12), (42, 40)], fill=(230, 120, 30, 255), outline=INK)
+    else:
+        d.text((28, 29), "?", font=font(30), fill=INK, anchor="mm")
+    return img
+
+
+def help_screen():
+    img = canvas(800, 520)
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([0, 0, 799, 519], radius=30, fill=(250, 240, 210, 245), outline=(120, 80, 40, 255), width=6)
+    d.text((400, 60), "How to play", font=font(40), fill=(90, 60, 30, 255), anchor="mm")
+    lines = ["Find the things listed at the bottom of the screen",
+             "and click them in the picture.",
+             "",
+             "Litter goes into the bin: click it to pick it up,",
+             "then click the bin.",
+             "",
+             "The map button takes you back; your progress is kept.",
+             "Click anywhere to close this page."]
+    for i, line in enumerate(lines):
+        d.text((400, 150 + 38 * i), line, font=font(22), fill=(90, 60, 30, 255), anchor="mm")
+    return img
+
+
+# ---- the elephants' yard -----------------------------------------------------------------------
+
+def elephant(d, x, y, s, body=(150, 150, 160, 255)):
+    d.ellipse([x, y, x + 160 * s, y + 100 * s], fill=body, outline=INK, width=3)
+    for lx in (20, 50, 100, 130):
+        d.rectangle([x + lx * s, y + 80 * s, x + (lx + 22) * s, y + 135 * s], fill=body, outline=INK, width=2)
+    d.ellipse([x + 130 * s, y - 20 * s, x + 200 * s, y + 55 * s], fill=body, outline=INK, width=3)
+    d.ellipse([x + 110 * s, y - 10 * s, x + 150 * s, y + 50 * s], fill=(170, 160, 170, 255), outline=INK, width=2)
+    d.line([(x + 190 * s, y + 35 * s), (x + 205 * s, y + 90 * s), (x + 215 * s, y + 110 * s)], fill=body, width=int(14 * s))
+    d.ellipse([x + 170 * s, y + 5 * s, x + 178 * s, y + 13 * s], fill=INK)
+
+
+def elephants_background():
+    img = gradient(1024, 700, (140, 200, 240), (210, 235, 250))
+    d = ImageDraw.Draw(img)
+    d.rectangle([0, 300, 1023, 699], fill=(214, 184, 130, 255))
+    d.ellipse([-100, 250, 500, 380], fill=(120, 170, 90, 255))
+    d.ellipse([600, 240, 1200, 370], fill=(110, 160, 80, 255))
+    d.ellipse([430, 470, 800, 560], fill=(90, 160, 210, 255), outline=(70, 120, 160, 255), width=4)
+    for x in (60, 240, 700, 980):
+        d.rectangle([x - 10, 150, x + 10, 320], fill=(110, 80, 50, 255))
+        d.ellipse([x - 70, 60, x + 70, 200], fill=(60, 130, 60, 255))
+    elephant(d, 180, 300, 1.0)
+    elephant(d, 760, 330, 0.7, (160, 155, 165, 255))
+    rng = random.Random(7)
+    for _ in range(120):
+        x, y = rng.randrange(0, 1024), rng.randrange(330, 700)
+        d.ellipse([x, y, x + 3, y + 2], fill=(190, 160, 110, 255))
+    return img.filter(ImageFilter.SMOOTH)
+
+
+def elephant_calf():
+    img = canvas(110, 80)
+    d = ImageDraw.Draw(img)
+    elephant(d, 4, 14, 0.45, (175, 165, 180, 255))
+    return img
+
+
+def bucket():
+    img = canvas(50, 50)
+    d = ImageDraw.Draw(img)
+    d.polygon([(6, 12), (44, 12), (38, 48), (12, 48)], fill=(70, 120, 200, 255), outline=INK)
+    d.arc([8, 0, 42, 24], 180, 360, fill=INK, width=3)
+    return img
+
+
+def peanut():
+    img = canvas(40, 28)
+    d = ImageDraw.Draw(img)
+    d.ellipse([1, 3, 22, 25], fill=(200, 160, 100, 255), outline=INK, width=2)
+    d.ellipse([16, 3, 38, 25], fill=(200, 160, 100, 255), outline=INK, width=2)
+    return img
+
+
+def feather(colour):
+    img = canvas(24, 60)
+    d = ImageDraw.Draw(img)
+    d.ellipse([2, 0, 22, 50], fill=colour, outline=INK, width=2)
+    d.line([(12, 4), (12, 59)], fill=INK, width=2)
+    return img
+
+
+def ball():
+    img = canvas(50, 50)
+    d = ImageDraw.Draw(img)
+    d.ellipse([1, 1, 48, 48], fill=(220, 50, 50, 255), outline=INK, width=2)
+    d.arc([8, -10, 42, 60], 80, 280, fill=(255, 240, 240, 255), width=5)
+    return img
+
+
+def brush():
+    img = canvas(70, 30)
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([0, 2, 50, 16], radius=5, fill=(150, 90, 40, 255), outline=INK, width=2)
+    for x in range(4, 50, 5):
+        d.line([(x, 16), (x, 28)], fill=(60, 50, 40, 255), width=2)
+    d.rectangle([50, 6, 69, 12], fill=(150, 90, 40, 255), outline=INK)
+    return img
+
+
+def drum():
+    img = canvas(60, 56)
+    d = ImageDraw.Draw(img)
+    d.rectangle([4, 12, 55, 46], fill=(200, 40, 60, 255), outline=INK, width=2)
+    d.ellipse([4, 2, 55, 22], fill=(240, 230, 210, 255), outline=INK, width=2)
+    d.ellipse([4, 36, 55, 55], fill=(200, 40, 60, 255), outline=INK, width=2)
+    for x in range(8, 56, 12):
+        d.line([(x, 16), (x + 8, 44)], fill=(250, 210, 60, 255), width=2)
+    return img
+
+
+def hat():
+    img = canvas(64, 40)
+    d = ImageDraw.Draw(img)
+    d.ellipse([0, 24, 63, 39], fill=(60, 60, 140, 255), outline=INK, width=2)
+    d.rounded_rectangle([14, 2, 50, 32], radius=6, fill=(60, 60, 140, 255), outline=INK, width=2)
+    d.rectangle([14, 22, 50, 28], fill=(230, 200, 60, 255))
+    return img
+
+
+# ---- the polar animals' shore ------------------------------------------------------------------
+
+def penguin(d, x, y, s):
+    d.ellipse([x, y, x + 40 * s, y + 70 * s], fill=(30, 30, 40, 255))
+    d.ellipse([x + 8 * s, y + 14 * s, x + 32 * s, y + 66 * s], fill=(245, 245, 250, 255))
+    d.ellipse([x + 10 * s, y - 16 * s, x + 30 * s, y + 6 * s], fill=(30, 30, 40, 255))
+    d.polygon([(x + 18 * s, y - 6 * s), (x + 28 * s, y - 3 * s), (x + 18 * s, y)], fill=(240, 160, 30, 255))
+
+
+def polar_background():
+    img = gradient(1024, 700, (170, 210, 245), (230, 245, 255))
+    d = ImageDraw.Draw(img)
+    d.rectangle([0, 360, 1023, 699], fill=(60, 120, 180, 255))
+    d.polygon([(0, 300), (420, 280), (560, 420), (0, 470)], fill=(240, 248, 255, 255), outline=(170, 200, 230, 255))
+    d.polygon([(520, 560), (1023, 470), (1023, 699), (460, 699)], fill=(235, 245, 255, 255), outline=(170, 200, 230, 255))
+    d.polygon([(640, 330), (760, 120), (900, 340)], fill=(225, 240, 252, 255), outline=(170, 200, 230, 255))
+    for x, y in [(90, 330), (150, 345), (220, 325), (700, 560), (780, 575)]:
+        penguin(d, x, y, 1.0)
+    # A polar bear resting on the floe.
+    d.ellipse([280, 360, 430, 440], fill=(250, 248, 235, 255), outline=(150, 150, 140, 255), width=3)
+    d.ellipse([400, 345, 460, 400], fill=(250, 248, 235, 255), outline=(150, 150, 140, 255), width=3)
+    d.ellipse([440, 362, 448, 370], fill=INK)
+    return img.filter(ImageFilter.SMOOTH)
+
+
+def paper():
+    img = canvas(60, 44)
+    d = ImageDraw.Draw(img)
+    d.polygon([(2, 10), (30, 0), (58, 8), (54, 40), (24, 43), (4, 36)], fill=(250, 250, 240, 255), outline=INK)
+    for y in (14, 22, 30):
+        d.line([(12, y), (46, y - 2)], fill=(150, 150, 170, 255), width=2)
+    return img
+
+
+def can():
+    img = canvas(36, 54)
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([4, 4, 32, 50], radius=6, fill=(200, 30, 40, 255), outline=INK, width=2)
+    d.rectangle([4, 20, 32, 32], fill=(240, 240, 240, 255))
+    return img
+
+
+def bottle():
+    img = canvas(30, 70)
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([3, 24, 27, 68], radius=6, fill=(60, 160, 90, 220), outline=INK, width=2)
+    d.rectangle([10, 2, 20, 26], fill=(60, 160, 90, 220), outline=INK, width=2)
+    return img
+
+
+def bag():
+    img = canvas(56, 60)
+    d = ImageDraw.Draw(img)
+    d.polygon([(6, 16), (50, 16), (54, 58), (2, 58)], fill=(230, 220, 120, 230), outline=INK)
+    d.arc([14, 0, 42, 30], 180, 360, fill=INK, width=3)
+    return img
+
+
+def trash_bin():
+    img = canvas(80, 100)
+    d = ImageDraw.Draw(img)
+    d.polygon([(8, 20), (72, 20), (64, 98), (16, 98)], fill=(70, 140, 70, 255), outline=INK)
+    for x in (28, 40, 52):
+        d.line([(x, 30), (x - 2, 90)], fill=(40, 90, 40, 255), width=3)
+    d.rounded_rectangle([2, 8, 78, 22], radius=4, fill=(60, 120, 60, 255), outline=INK, width=2)
+    d.rectangle([30, 0, 50, 9], fill=(60, 120, 60, 255), outline=INK)
+    return img
+
+
+def main():
+    save(hud_band(), "hud/band.png")
+    save(round_button((70, 120, 200, 255), "?"), "hud/help.png")
+    save(round_button((100, 160, 240, 255), "?"), "hud/help_mo.png")
+    save(round_button((60, 150, 80, 255), "M"), "hud/map.png")
+    save(round_button((90, 190, 110, 255), "M"), "hud/map_mo.png")
+    save(star(46, (255, 210, 60, 255)), "hud/stars.png")
+    save(star(46, (230, 220, 200, 160)), "hud/stars_empty.png")
+    save(sad_star(), "hud/stars_sad.png")
+    save(tip_window(), "hud/tip.png")
+    save(tip_arrow(), "hud/tip_arrow.png")
+
+    save(keeper(), "avatars/keeper.png")
+    for n in (1, 2):
+        save(rank_badge(n), "avatars/rank%d.png" % n)
+
+    save(cursor_arrow((255, 255, 255, 255)), "cursors/arrow.png")
+    save(cursor_arrow((255, 230, 120, 255)), "cursors/click.png")
+    save(cursor_hand(), "cursors/hand.png")
+    save(Image.new("RGBA", (2, 2), (255, 0, 255, 255)), "cursors/hotspot.png")
+
+    for kind in ("find", "animals", "improper", "camera", "feed", "other"):
+        save(icon(kind), "icons/images/%s.png" % kind)
+
+    save(help_screen(), "images/help_screen_game.png")
+
+    elephants = {"calf": elephant_calf(), "bucket": bucket(), "peanut": peanut(),
+                 "feather1": feather((240, 120, 160, 255)), "feather2": feather((120, 200, 240, 255)),
+                 "feather3": feather((250, 220, 80, 255)), "ball": ball(), "brush": brush(),
+                 "drum": drum(), "hat": hat()}
+    save(elephants_background(), "scenes/elephants/background.png")
+    for name, img in elephants.items():
+        save(img, "scenes/elephants/%s.png" % name)
+    for name in ("calf", "drum", "hat"):
+        save(silhouette(elephants[name]), "scenes/elephants/%s_silhouette.png" % name)
+
+    polar = {"paper8": paper(), "can": can(), "bottle": bottle(), "bag": bag()}
+    save(polar_background(), "scenes/polar_animals/background.png")
+    save(trash_bin(), "scenes/polar_animals/trash.png")
+    for name, img in polar.items():
+        save(img, "scenes/polar_animals/%s.png" % name)
+        save(silhouette(img), "scenes/polar_animals/%s_silhouette.png" % name)
+
+
+if __name__ == "__main__":
+    main()
