@@ -103,7 +103,7 @@ def tip_arrow():
     return img
 
 
-# ---- avatars, cursors, icons, loading and help -------------------------------------------------
+# ---- avatars, cursors, icons and help -------------------------------------------------------
 
 def keeper():
     img = canvas(150, 220)

@@ -65,8 +65,8 @@ void GameScreen::ShowIntroRequester() {
   GameState* state = GameState::Instance();
   ScreenRecord stored;
   const bool minigame = state->SelectedGameplay() == kMinigameMode;
-  if (minigame ? state->FindMinigameRecord(stored, mScreenId)
-               : state->FindSceneRecord(stored, mScreenId))
+  if (minigame ? state->FindMinigameRecord(stored, RecordKey())
+               : state->FindSceneRecord(stored, RecordKey()))
     mRecord.AssignKeepingPads(stored);
   state->SelectScreen(mScreenName);
   char key[96];

@@ -234,19 +234,23 @@ TEST_F(SceneLoadingTest, AVisitOfASharedScreenKeepsOneRecordUnderItsVisitId) {
   GameState* state = GameState::Instance();
   const uint32_t slotsBefore = state->Record().sceneSlotCount;
   state->SelectVisitId(5);
-  ASSERT_NE(OpenScene(), nullptr);
+  const std::string visitGroup =
+      ", groups = { { id = 5, items = { { item = 'reeds', short_type = 'li' } } } }";
+  ASSERT_NE(OpenScene(visitGroup), nullptr);
   EXPECT_EQ(state->Record().sceneSlotCount, slotsBefore + 1) << "one slot for one visit";
   ScreenRecord record;
   ASSERT_TRUE(state->FindSceneRecord(record, 5));
   EXPECT_EQ(record.Name(), "pond");
   EXPECT_FALSE(state->FindSceneRecord(record, 3)) << "nothing under the screen id";
 
-  // The next visit finds what the first left.
+  // The next visit finds what the first left (changed once the first screen is gone: its
+  // gameplay mode stores the record as the screen goes).
+  wm_->DestroyAll();
+  ASSERT_TRUE(state->FindSceneRecord(record, 5));
   record.successfulClicks = 7;
   record.progress = 1;
   state->StoreScreenRecord(record, false);
-  wm_->DestroyAll();
-  auto* again = OpenScene();
+  auto* again = OpenScene(visitGroup);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->GetRecord().successfulClicks, 7);
   EXPECT_EQ(state->Record().sceneSlotCount, slotsBefore + 1);
