@@ -74,7 +74,7 @@ void GameScreen::LayoutHudEntries(bool /*flag*/, unsigned step) {
     HudEntry* entry = mHudEntries[i];
     if (entry == nullptr) continue;
     int x = kHudDoneX;
-    if (i >= 64 || !(mHudDoneMask & (uint64_t(1) << i))) {
+    if (i >= HudEntryList::kMaxEntries || !(mHudDoneMask & (uint64_t(1) << i))) {
       x = kHudFirstX + offset;
       offset += int(step);
     }
@@ -134,7 +134,7 @@ bool GameScreen::StartNextHudReveal() {
 bool GameScreen::PlayStarUpdateParticles() {
   const std::vector<HudEntry*>& entries = mHudEntries.GetEntries();
   size_t done = entries.size();
-  for (size_t i = 0; i < entries.size() && i < 64; ++i) {
+  for (size_t i = 0; i < entries.size() && i < HudEntryList::kMaxEntries; ++i) {
     const HudEntry* entry = entries[i];
     if (entry != nullptr && entry->GetItem() != nullptr && entry->GetItem()->IsDone() &&
         !(mHudDoneMask & (uint64_t(1) << i))) {

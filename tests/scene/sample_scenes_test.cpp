@@ -220,6 +220,20 @@ TEST_F(SampleScenesTest, CompletionGoesToTheOutroAndPaysTheStarsOnce) {
   EXPECT_EQ(state->GetStars(), stars + 15);
 }
 
+TEST_F(SampleScenesTest, TheSolveKeyFindsEveryItemAlsoBeyondTheOpenWindow) {
+  GameState::Instance()->Record().developerMode = 1;
+  ASSERT_NE(Play("elephants", 1, 3), nullptr);
+  ASSERT_FALSE(Item("elephants_li_hat")->IsEnabled()) << "the hat's element is not open yet";
+  screen_->OnKeyDown('2', 0);
+  for (const char* name : kElephantsOrder) EXPECT_EQ(Item(name)->GetState(), kItemFound) << name;
+  EXPECT_TRUE(Mode()->IsCompleted());
+  EXPECT_FALSE(Mode()->IsActive());
+  EXPECT_EQ(screen_->GetPhase(), kPhaseOutro);
+  ScreenRecord stored;
+  ASSERT_TRUE(GameState::Instance()->FindSceneRecord(stored, 1));
+  EXPECT_EQ(stored.modeActive[0], 0);
+}
+
 TEST_F(SampleScenesTest, ARestoreBringsFoundItemsTheWindowAndTheDoneLinesBack) {
   ASSERT_NE(Play("elephants", 1, 3), nullptr);
   ClickSet("elephants_li_calf");
