@@ -131,6 +131,11 @@ struct ScreenRecord {
   int32_t phase = 0;                               // 12520
   uint8_t pad12524[4] = {};                        // 12524
 
+  // Views of the minigame areas that the memory and tile games keep in the record
+  // (shell/minigame_records.h).
+  struct PexesoState;
+  struct KufrState;
+
   // The screen name up to its terminator, never reading past the field.
   std::string Name() const;
   // Stores `text` with its terminator; longer names are cut to 50 characters (callers
