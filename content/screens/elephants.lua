@@ -51,5 +51,36 @@ return scene_style {
         { item = "elephants_li_brush", short_type = "li" },
         { item = "elephants_li_drum", short_type = "li" },
         { item = "elephants_li_hat", short_type = "li" } } },
+    -- The shorter visits of the map, a few of the same things each.
+    { id = 21, items = {
+        { item = "elephants_li_calf", short_type = "li" },
+        { item = "elephants_li_bucket", short_type = "li" } } },
+    { id = 23, items = {
+        { item = "elephants_li_ball", short_type = "li" },
+        { item = "elephants_li_drum", short_type = "li" } } },
+    { id = 25, items = {
+        { item = "elephants_li_hat", short_type = "li" },
+        { item = "elephants_li_brush", short_type = "li" },
+        { item = "elephants_li_peanut", short_type = "li" } } },
+    { id = 27, items = {
+        { item = "elephants_li_peanut", short_type = "li" },
+        { item = "elephants_li_drum", short_type = "li" } } },
+    { id = 29, items = {
+        { item = "elephants_li_bucket", short_type = "li" },
+        { item = "elephants_li_hat", short_type = "li" } } },
+    { id = 31, items = {
+        { item = "elephants_li_brush", short_type = "li" },
+        { item = "elephants_li_ball", short_type = "li" },
+        { item = "elephants_li_calf", short_type = "li" } } },
+    { id = 33, items = {
+        { item = "elephants_li_drum", short_type = "li" },
+        { item = "elephants_li_hat", short_type = "li" } } },
+    { id = 35, items = {
+        { item = "elephants_li_calf", short_type = "li" },
+        { item = "elephants_li_peanut", short_type = "li" },
+        { item = "elephants_li_ball", short_type = "li" } } },
+    { id = 37, items = {
+        { item = "elephants_li_bucket", short_type = "li" },
+        { item = "elephants_li_brush", short_type = "li" } } },
   },
 }

@@ -32,5 +32,39 @@ return scene_style {
         { item = "polar_animals_li_bottle", short_type = "li" },
         { item = "polar_animals_li_bag", short_type = "li" },
         { item = "polar_animals_ba_trash", short_type = "ba" } } },
+    -- The shorter visits of the map, a few of the same things each.
+    { id = 20, items = {
+        { item = "polar_animals_li_can", short_type = "li" },
+        { item = "polar_animals_li_bag", short_type = "li" },
+        { item = "polar_animals_ba_trash", short_type = "ba" } } },
+    { id = 22, items = {
+        { item = "polar_animals_li_bottle", short_type = "li" },
+        { item = "polar_animals_mc_paper8", short_type = "li" },
+        { item = "polar_animals_ba_trash", short_type = "ba" } } },
+    { id = 24, items = {
+        { item = "polar_animals_li_can", short_type = "li" },
+        { item = "polar_animals_li_bottle", short_type = "li" } } },
+    { id = 26, items = {
+        { item = "polar_animals_li_bag", short_type = "li" },
+        { item = "polar_animals_li_bottle", short_type = "li" },
+        { item = "polar_animals_ba_trash", short_type = "ba" } } },
+    { id = 28, items = {
+        { item = "polar_animals_mc_paper8", short_type = "li" },
+        { item = "polar_animals_li_bag", short_type = "li" } } },
+    { id = 30, items = {
+        { item = "polar_animals_li_can", short_type = "li" },
+        { item = "polar_animals_mc_paper8", short_type = "li" },
+        { item = "polar_animals_ba_trash", short_type = "ba" } } },
+    { id = 32, items = {
+        { item = "polar_animals_li_bag", short_type = "li" },
+        { item = "polar_animals_li_can", short_type = "li" } } },
+    { id = 34, items = {
+        { item = "polar_animals_li_bottle", short_type = "li" },
+        { item = "polar_animals_li_can", short_type = "li" },
+        { item = "polar_animals_li_bag", short_type = "li" },
+        { item = "polar_animals_ba_trash", short_type = "ba" } } },
+    { id = 36, items = {
+        { item = "polar_animals_mc_paper8", short_type = "li" },
+        { item = "polar_animals_li_bottle", short_type = "li" } } },
   },
 }

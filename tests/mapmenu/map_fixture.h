@@ -90,7 +90,9 @@ class MapFixture : public ::testing::Test {
     content_ = dir_ + "/content";
     const std::string copy = "cp -r '" + testsupport::SourceDir() + "/content' '" + content_ + "'";
     ASSERT_EQ(std::system(copy.c_str()), 0);
-    testsupport::WriteFile(content_ + "/map_menu/visits_new.lua", CatalogueScript(visits));
+    // No visits: the pack's own catalogue.
+    if (!visits.empty())
+      testsupport::WriteFile(content_ + "/map_menu/visits_new.lua", CatalogueScript(visits));
     // The message windows of the popups, where the pack has none yet: the info window's
     // script under their names.
     const std::string info = testsupport::ReadFile(content_ + "/scripts/umw_info.lua");
