@@ -166,6 +166,12 @@ int main(int argc, char** argv) {
   std::printf("renderer: %s, %d rounds of %d frames, load %s\n",
               TRenderer::GetInstance()->GetDriverName().c_str(), rounds, frames,
               bench::Load().c_str());
+  // What the first system of a process pays once (the first texture, an atlas page, the
+  // drivers' first use) is not a cost per system.
+  {
+    TLuaParticleSystem warm;
+    warm.Init("bench25.lua");
+  }
   std::printf("ms per frame, min / median\n");
   std::printf("%8s %9s %18s %18s %12s %12s\n", "systems", "particles", "layer", "plain SDL",
               "ratio", "create/sys");
