@@ -5,6 +5,7 @@
 
 #include "fw/platform.h"
 #include "mapmenu/install.h"
+#include "minigames/install.h"
 #include "shell/main.h"
 #include "scene/install.h"
 #include "toolkit/install.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   morvanto::InstallToolkit();
   morvanto::InstallScene();
   morvanto::InstallMapMenu();
+  morvanto::InstallMinigames();
   TPlatform::Options options;
   options.contentDir = MORVANTO_DEFAULT_CONTENT;
   bool exitNow = false;

@@ -214,8 +214,18 @@ class GameScreen : public EscapeHandler {
   // The one-line instruction of the HUD ("mission_hint"); a new text is announced with a
   // sound and a trail of particles along the line.
   void ShowMissionHint(const std::string& text);
+  // The tip bubble with the text, pointing at the position (its window 60 pixels above
+  // it, its arrow unless `noArrow`); a kind other than the one on screen, or -1, fades it
+  // in. With `autoClose` it closes by itself after 5 s.
+  void ShowTip(const std::string& text, const TVec2& position, int kind, bool autoClose,
+               bool noArrow);
   // Hides the tip bubble.
   void CloseTip();
+
+  // ---- stars -----------------------------------------------------------------------------------
+  // The answer to a wrong action: with a star lost, a sad star swells away over the HUD
+  // and the star-texts timer restarts; without, a sound.
+  void ShowWrongActionFeedback(bool starLost);
 
   // ---- the record and state changes ------------------------------------------------------------
   // Stores the record with saving and, when `handler` is -1, runs the visit handler of the
@@ -223,7 +233,11 @@ class GameScreen : public EscapeHandler {
   uint32_t ThrowStateChange(int eventCode, int handler);
   // Hands the record to the game state, saved.
   void StoreState();
+  // Ends the play: the outro begins and the scene's stars are paid. A screen completes
+  // once; later calls (a minigame that completes itself from the developer key's
+  // OnCheatComplete, before the key completes the scene too) do nothing.
   void CompleteScene(bool success);
+  bool IsSceneCompleted() const { return mSceneCompleted; }
   // The reward less the penalty points (never below 0), plus the flat bonus except in
   // minigame screens.
   unsigned GetSceneStarCount() const;
@@ -460,6 +474,7 @@ class GameScreen : public EscapeHandler {
   // phase data
   boost::shared_ptr<Sequencer> mAwardSequencer;
   bool mStatisticWindowShown = false;
+  bool mSceneCompleted = false;
   bool mEnded = false;
   bool mLeave = false;
   bool mBackToMainLoop = true;

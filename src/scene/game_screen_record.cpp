@@ -125,6 +125,8 @@ uint32_t GameScreen::ThrowStateChange(int eventCode, int handler) {
 }
 
 void GameScreen::CompleteScene(bool) {
+  if (mSceneCompleted) return;
+  mSceneCompleted = true;
   mRecord.phase = kPhaseOutro;
   if (mEndSequencer) mEndSequencer->Restart();
   GameState* state = GameState::Instance();

@@ -1,7 +1,8 @@
 // The scene's texts: the screen's own text of a key, the mission hint line of the HUD and
-// the tip bubble's closing.
+// the tip bubble.
 #include "scene/game_screen.h"
 
+#include "fw/text.h"
 #include "fw/types.h"
 #include "shell/game_state.h"
 #include "shell/helpers.h"
@@ -44,6 +45,24 @@ void GameScreen::ShowMissionHint(const std::string& text) {
   const int y = bounds.top + (bounds.bottom - bounds.top) / 2;
   AddParticleTrail(*mEffects, kHintUpdateParticles, TVec2(float(bounds.left), float(y)),
                    TVec2(float(bounds.right - kTrailEndInset), float(y)), kTrailStayMs, true);
+}
+
+void GameScreen::ShowTip(const std::string& text, const TVec2& position, int kind, bool autoClose,
+                         bool noArrow) {
+  mTipNoArrow = noArrow;
+  GameState* state = GameState::Instance();
+  // A tip of another kind fades in; the kind on screen only moves and takes the text.
+  if (kind != state->GetTipKind() || kind == -1) {
+    if (mTipFade) mTipFade->Restart();
+    if (VisualItem* window = mTipWindow ? mTipWindow->GetItem(0) : nullptr) window->SetAlpha(0.0f);
+  }
+  state->SetTipKind(kind);
+  if (mTipArrow) mTipArrow->SetEnabled(!noArrow);
+  if (mTipWindow) mTipWindow->SetEnabled(true);
+  if (mTipText) mTipText->SetText(text);
+  if (mTipWindow) mTipWindow->SetPosition(TVec2(position.x, position.y - 60));
+  if (mTipArrow) mTipArrow->SetPosition(TVec2(position.x + 8, position.y - 18));
+  if (autoClose && mTipDisplay) mTipDisplay->Restart();
 }
 
 void GameScreen::CloseTip() {

@@ -1,0 +1,12 @@
+#include "minigames/install.h"
+
+#include "minigames/puzzle/scene_puzzle_minigame.h"
+#include "shell/window_types.h"
+
+namespace morvanto {
+
+void InstallMinigames() {
+  ProvideWindowType("Puzzle", ScenePuzzleMinigame::ClassId());
+}
+
+}  // namespace morvanto
