@@ -24,6 +24,7 @@ return {
   todo_update = { "sounds/star.wav" },
   pair_found = { "sounds/found_chime.wav" },
   card_flip = { "sounds/book_click.wav" },
+  kufr_piece = { "sounds/book_click.wav" },
   gate_open = { "sounds/whoosh.wav" },
 
   -- the animals of the zoo map

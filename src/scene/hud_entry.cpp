@@ -179,6 +179,12 @@ void HudEntryList::Clear() {
   mEntries.clear();
 }
 
+HudEntry* HudEntryList::Add() {
+  CheckCount(mEntries.size() + 1);
+  mEntries.push_back(new HudEntry());
+  return mEntries.back();
+}
+
 void HudEntryList::CheckCount(size_t count) {
   if (count > kMaxEntries)
     FatalError("%u HUD entries asked for, the HUD holds only %u", unsigned(count),

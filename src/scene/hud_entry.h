@@ -127,6 +127,9 @@ class HudEntryList {
   std::pair<int, int> Build(const std::vector<ManipulableItemBase*>& elements, bool flag);
   // One entry for each item first .. first + count - 1 that needs one.
   void BuildForRange(int first, int count, const std::vector<ManipulableItem*>& items, bool flag);
+  // Appends an entry without an item (the tile game's names); more than kMaxEntries
+  // stop the program. The list owns it.
+  HudEntry* Add();
   // Deletes every entry.
   void Clear();
 
