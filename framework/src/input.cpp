@@ -110,6 +110,18 @@ bool ParseInputScript(const std::string& text, std::vector<InputEvent>* out, std
       push(TEvent::kActivate);
     } else if (cmd == "display") {
       push(TEvent::kDisplayChange);
+    } else if (cmd == "shot") {
+      // The name becomes a file name: nothing that could leave the shots folder.
+      std::string name;
+      in >> name;
+      const bool ok = !name.empty() && name.size() <= kMaxShotNameLength &&
+                      name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                             "0123456789-_") == std::string::npos;
+      if (!ok)
+        return fail("expected a name of at most " + std::to_string(kMaxShotNameLength) +
+                    " letters, digits, '-' or '_' after shot");
+      e.shot = name;
+      out->push_back(e);
     } else {
       return fail("unknown command '" + cmd + "'");
     }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -111,6 +112,7 @@ std::string TPlatform::Usage() {
          "  --input FILE         replay a script of timed input events\n"
          "  --screenshot FILE    write the last frame to a PNG file\n"
          "  --audio-out FILE     write everything mixed to a WAV file\n"
+         "  --shots DIR          where the input script's 'shot NAME' lines write NAME.png\n"
          "  --log FILE           the debug log (default: standard error)\n"
          "  --help               this text\n";
 }
@@ -149,6 +151,7 @@ bool TPlatform::ParseOptions(int argc, char** argv, Options* out, bool* exitNow)
     else if (a == "--input") { if (!value(&out->inputFile)) return false; }
     else if (a == "--screenshot") { if (!value(&out->screenshotFile)) return false; }
     else if (a == "--audio-out") { if (!value(&out->audioOutFile)) return false; }
+    else if (a == "--shots") { if (!value(&out->shotsDir)) return false; }
     else if (a == "--windowed") out->windowed = true;
     else if (a == "--headless") out->headless = true;
     else if (a == "--step") {
@@ -219,6 +222,8 @@ void TPlatform::Shutdown() {
     if (!TRenderer::GetInstance()->SaveScreenshot(p->mOptions.screenshotFile))
       WriteDbg("Could not write the screenshot to %s", p->mOptions.screenshotFile.c_str());
   }
+  for (const std::string& name : p->mPendingShots)
+    WriteDbg("Shot '%s' not written: the run ended before another frame", name.c_str());
   delete p->mWindows;
   p->mWindows = nullptr;
   for (TTask* t : p->mTasks) delete t;
@@ -387,8 +392,35 @@ void TPlatform::LoadInputScript(const std::string& path) {
 void TPlatform::FeedInputScript() {
   if (!mInput) return;
   const uint32_t now = fw::TimeSource::NowMs();
-  while (mInputNext < mInput->size() && (*mInput)[mInputNext].timeMs <= now)
-    mQueue.push_back((*mInput)[mInputNext++].event);
+  while (mInputNext < mInput->size() && (*mInput)[mInputNext].timeMs <= now) {
+    const fw::InputEvent& next = (*mInput)[mInputNext++];
+    // A shot waits for the next frame, which is drawn once the events before it are
+    // handed out (the pump draws only when the queue is empty).
+    if (!next.shot.empty()) mPendingShots.push_back(next.shot);
+    else mQueue.push_back(next.event);
+  }
+}
+
+void TPlatform::WritePendingShots() {
+  std::vector<std::string> shots;
+  shots.swap(mPendingShots);
+  if (mOptions.shotsDir.empty()) {
+    for (const std::string& name : shots)
+      WriteDbg("Shot '%s' not written: no --shots folder", name.c_str());
+    return;
+  }
+  // The folder and its parents are made on the first shot.
+  const std::string& dir = mOptions.shotsDir;
+  for (size_t i = 1; i <= dir.size(); ++i)
+    if (i == dir.size() || dir[i] == '/') ::mkdir(dir.substr(0, i).c_str(), 0755);
+  for (const std::string& name : shots) {
+    const std::string path = dir + "/" + name + ".png";
+    if (TRenderer::GetInstance()->SaveFrame(path))
+      WriteDbg("Shot '%s' of frame %u at %u ms: %s", name.c_str(), mFrames + 1,
+               fw::TimeSource::NowMs(), path.c_str());
+    else
+      WriteDbg("Shot '%s' could not be written to %s", name.c_str(), path.c_str());
+  }
 }
 
 void TPlatform::PumpSdlEvents() {
@@ -531,6 +563,7 @@ void TPlatform::RunFrame() {
     r->BeginFrame();
     mWindows->DrawAll();
     DrawCursor();
+    if (!mPendingShots.empty()) WritePendingShots();
     if (!mOptions.screenshotFile.empty() && !mQuitHandedOut && IsLastFrameBeforeQuit())
       r->KeepShownFrames(true);
     r->EndFrame();

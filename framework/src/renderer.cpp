@@ -190,7 +190,21 @@ bool TRenderer::AttachWindow(SDL_Window* window, int width, int height) {
   if (!mMultiplyOk)
     WriteDbg("Renderer '%s' lacks the multiply blend; using plain modulation",
              GetDriverName().c_str());
-  WriteDbg("Renderer '%s' for a %dx%d display", GetDriverName().c_str(), width, height);
+  // Which display path a run took: the offscreen driver headless, the window system's own
+  // (x11, wayland) otherwise, and the GL implementation that draws.
+  const char* video = SDL_GetCurrentVideoDriver();
+  std::string gl = "no GL";
+  if (GetDriverName().compare(0, 6, "opengl") == 0) {
+    using GetString = const unsigned char* (*)(unsigned int);
+    if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))) {
+      const unsigned char* renderer = get(0x1F01);  // GL_RENDERER
+      const unsigned char* version = get(0x1F02);   // GL_VERSION
+      gl = std::string("GL '") + (renderer ? reinterpret_cast<const char*>(renderer) : "?") +
+           "', '" + (version ? reinterpret_cast<const char*>(version) : "?") + "'";
+    }
+  }
+  WriteDbg("Renderer '%s' for a %dx%d display (video driver '%s', %s)", GetDriverName().c_str(),
+           width, height, video ? video : "none", gl.c_str());
 
   SDL_AddEventWatch(&TRenderer::EventWatch, this);
   ResetFrameState();
@@ -785,38 +799,43 @@ bool TRenderer::ReadPixels(const TRect& rect, std::vector<uint32_t>* out) {
 
 void TRenderer::KeepShownFrames(bool on) { mKeepShown = on; }
 
-bool TRenderer::KeepDisplayedFrame() {
-  if (!mRen) return false;
-  Flush();
-  SDL_Texture* was = SDL_GetRenderTarget(mRen);
-  if (was) SDL_SetRenderTarget(mRen, nullptr);
-  const bool ok = ReadPixels(TRect(0, 0, mWidth, mHeight), &mShot);
-  if (was) SDL_SetRenderTarget(mRen, was);
-  return ok;
-}
+namespace {
 
-bool TRenderer::SaveScreenshot(const std::string& path) {
-  if (!mRen || path.empty()) return false;
-  std::vector<uint32_t> pixels;
-  if (mShot.size() == size_t(mWidth) * mHeight) {
-    pixels = mShot;
-  } else if (mCapture && mLastFrame.size() == size_t(mWidth) * mHeight) {
-    pixels = mLastFrame;
-  } else {
-    // Without a kept frame, the back buffer still holds the last frame with the
-    // offscreen and software drivers, whose presents do not swap buffers.
-    Flush();
-    SDL_Texture* was = SDL_GetRenderTarget(mRen);
-    if (was) SDL_SetRenderTarget(mRen, nullptr);
-    const bool ok = ReadPixels(TRect(0, 0, mWidth, mHeight), &pixels);
-    if (was) SDL_SetRenderTarget(mRen, was);
-    if (!ok) return false;
-  }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), mWidth, mHeight, 32,
-                                                      mWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+bool WritePng(const std::vector<uint32_t>& pixels, int width, int height, const std::string& path) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.data()), width,
+                                                      height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return false;
   const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
   if (!ok) WriteDbg("Cannot write %s: %s", path.c_str(), IMG_GetError());
   SDL_FreeSurface(s);
   return ok;
+}
+
+}  // namespace
+
+bool TRenderer::ReadDisplay(std::vector<uint32_t>* out) {
+  if (!mRen) return false;
+  Flush();
+  SDL_Texture* was = SDL_GetRenderTarget(mRen);
+  if (was) SDL_SetRenderTarget(mRen, nullptr);
+  const bool ok = ReadPixels(TRect(0, 0, mWidth, mHeight), out);
+  if (was) SDL_SetRenderTarget(mRen, was);
+  return ok;
+}
+
+bool TRenderer::KeepDisplayedFrame() { return ReadDisplay(&mShot); }
+
+bool TRenderer::SaveFrame(const std::string& path) {
+  std::vector<uint32_t> pixels;
+  return !path.empty() && ReadDisplay(&pixels) && WritePng(pixels, mWidth, mHeight, path);
+}
+
+bool TRenderer::SaveScreenshot(const std::string& path) {
+  if (!mRen || path.empty()) return false;
+  if (mShot.size() == size_t(mWidth) * mHeight) return WritePng(mShot, mWidth, mHeight, path);
+  if (mCapture && mLastFrame.size() == size_t(mWidth) * mHeight)
+    return WritePng(mLastFrame, mWidth, mHeight, path);
+  // Without a kept frame, the back buffer still holds the last frame with the offscreen
+  // and software drivers, whose presents do not swap buffers.
+  return SaveFrame(path);
 }

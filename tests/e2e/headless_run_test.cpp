@@ -65,7 +65,7 @@ TEST(HeadlessRun, CommandLineErrorsAndHelp) {
   const auto help = RunCommand(testsupport::GameBinary() + " --help");
   EXPECT_EQ(help.exitCode, 0);
   for (const char* opt : {"--content", "--prefs", "--windowed", "--headless", "--step", "--frames",
-                          "--input", "--screenshot", "--audio-out", "--log"})
+                          "--input", "--screenshot", "--audio-out", "--shots", "--log"})
     EXPECT_NE(help.output.find(opt), std::string::npos) << opt;
   EXPECT_EQ(RunCommand(testsupport::GameBinary() + " --frames").exitCode, 2);
   EXPECT_EQ(RunCommand(testsupport::GameBinary() + " --step 0").exitCode, 2);

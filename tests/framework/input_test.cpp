@@ -23,14 +23,19 @@ TEST(InputScript, ParsesEveryCommand) {
       "800 display\n"
       "900 wheel 1 2 -1\n"
       "950 rdown 3 4\n"
-      "1000 quit\n", &ev, &err)) << err;
+      "1000 quit\n"
+      "1000 shot exit-dialog_2\n", &ev, &err)) << err;
   std::vector<uint32_t> types;
   for (const auto& e : ev) types.push_back(e.event.mType);
   EXPECT_EQ(types, (std::vector<uint32_t>{TEvent::kMouseMove, TEvent::kMouseMove, TEvent::kMouseDown,
                                           TEvent::kMouseUp, TEvent::kKey, TEvent::kKey, TEvent::kKeyUp,
                                           TEvent::kChar, TEvent::kChar, TEvent::kClose, TEvent::kActivate,
                                           TEvent::kActivate, TEvent::kDisplayChange, TEvent::kMouseWheel,
-                                          TEvent::kRMouseDown, TEvent::kQuit}));
+                                          TEvent::kRMouseDown, TEvent::kQuit, TEvent::kIdle}));
+  // A shot line carries a name and no event.
+  EXPECT_EQ(ev.back().shot, "exit-dialog_2");
+  EXPECT_EQ(ev.back().timeMs, 1000u);
+  EXPECT_EQ(ev[0].shot, "");
   EXPECT_EQ(ev[2].event.mPoint, TPoint(5, 6));
   EXPECT_EQ(ev[2].timeMs, 100u);
   EXPECT_EQ(ev[4].event.mKey, uint32_t(TEvent::kEscape));
@@ -51,6 +56,10 @@ TEST(InputScript, RejectsMalformedLinesWithTheirNumber) {
       {"20 close\n10 close", "line 2: times must not decrease"},
       {"10 close now", "line 1: unexpected 'now'"},
       {"-5 close", "line 1: time out of range"},
+      {"10 shot", "line 1: expected a name of at most 64 letters, digits, '-' or '_' after shot"},
+      {"10 shot ../escape", "line 1: expected a name of at most 64 letters, digits, '-' or '_' after shot"},
+      {"10 shot a/b", "line 1: expected a name of at most 64 letters, digits, '-' or '_' after shot"},
+      {"10 shot a b", "line 1: unexpected 'b'"},
   };
   for (const auto& c : cases) {
     std::vector<fw::InputEvent> ev;

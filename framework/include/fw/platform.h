@@ -102,6 +102,7 @@ class TPlatform {
     std::string inputFile;
     std::string screenshotFile;
     std::string audioOutFile;
+    std::string shotsDir;  // where the input script's `shot NAME` lines write NAME.png
     bool headless = false;
     bool windowed = false;
     uint32_t stepMs = 16;
@@ -137,6 +138,8 @@ class TPlatform {
   // --frames limit, or a quit already queued or due in the input script.
   bool IsLastFrameBeforeQuit() const;
   void HandOutFirstQuit();
+  // Writes the frame being drawn for every `shot` line handed out since the last frame.
+  void WritePendingShots();
 
   Options mOptions;
   int mWidth = 0, mHeight = 0;
@@ -152,6 +155,7 @@ class TPlatform {
   std::deque<TEvent> mQueue;
   std::vector<fw::InputEvent>* mInput = nullptr;
   size_t mInputNext = 0;
+  std::vector<std::string> mPendingShots;
   uint32_t mFrames = 0;
   uint32_t mLastFrameTicks = 0;
   boost::shared_ptr<TTexture> mSwCursor, mHwCursor;

@@ -114,6 +114,9 @@ class TRenderer {
   // Keeps what the display shows now as the screenshot frame (the back buffer, which the
   // offscreen and software drivers leave as it was after presenting).
   bool KeepDisplayedFrame();
+  // Writes what the display's back buffer holds now (inside a frame: what has been drawn
+  // of it so far) to a PNG file.
+  bool SaveFrame(const std::string& path);
   // While on, every frame shown is waited for (a one-pixel read-back) before it is
   // presented, so that a driver that never blocks (offscreen) queues no frames.
   void SetWaitForFrames(bool on) { mWaitFrames = on; }
@@ -247,6 +250,8 @@ class TRenderer {
   int SdlBlend() const;
   void ProcessPendingReset();
   void Present();
+  // Reads the display's back buffer, whatever target is current.
+  bool ReadDisplay(std::vector<uint32_t>* out);
   static int EventWatch(void* self, union SDL_Event* e);
   Target& Cur() { return mTargets.back(); }
   const Target& Cur() const { return mTargets.back(); }

@@ -1,0 +1,54 @@
+// The sample game's first screen, headless: the steps of first_screen.steps (the first
+// screen, the exit confirmation, "No", "Yes") played as an input script, each frame they
+// show compared with its golden frame, and the run ending through the confirmation.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "golden_frames.h"
+#include "screen_steps.h"
+#include "test_support.h"
+
+namespace {
+
+using testsupport::ScreenStep;
+
+TEST(FirstScreen, HeadlessRunShowsTheGoldenFramesOfItsStepsAndLeaves) {
+  std::vector<ScreenStep> steps;
+  std::string error;
+  ASSERT_TRUE(testsupport::LoadScreenSteps(testsupport::TestsDir() + "/e2e/first_screen.steps",
+                                           &steps, &error))
+      << error;
+  const testsupport::HeadlessScript script = testsupport::ToInputScript(steps);
+  const std::string tmp = testsupport::MakeTempDir("e2e-first-screen");
+  testsupport::WriteFile(tmp + "/input.txt", script.input);
+  const std::string shots = tmp + "/shots";
+  const auto r = testsupport::RunCommand(
+      testsupport::GameBinary() + " --headless --content " + testsupport::SourceDir() +
+          "/content --prefs " + tmp + "/prefs --input " + tmp + "/input.txt --shots " + shots +
+          " --log " + tmp + "/log.txt --frames " + std::to_string(script.endMs / 16),
+      120);
+  const std::string log = testsupport::ReadFile(tmp + "/log.txt");
+  ASSERT_EQ(r.exitCode, 0) << r.output << log;
+
+  size_t logAt = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const ScreenStep& s = steps[i];
+    if (s.kind == ScreenStep::kLog) {
+      const size_t found = log.find(s.text, logAt);
+      EXPECT_NE(found, std::string::npos) << "step of line " << s.line << ": no log line '" << s.text
+                                          << "' after the previous one\n" << log;
+      if (found != std::string::npos) logAt = found;
+    } else if (s.kind == ScreenStep::kShows) {
+      EXPECT_TRUE(testsupport::MatchesGolden(
+          s.text, shots + "/" + testsupport::ShotName(i, s) + ".png"))
+          << "step of line " << s.line;
+    } else if (s.kind == ScreenStep::kEnds) {
+      EXPECT_EQ(log.find("Stopping after"), std::string::npos)
+          << "step of line " << s.line << ": the game did not end by itself\n" << log;
+    }
+  }
+}
+
+}  // namespace
