@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game_run.h"
 #include "golden_frames.h"
 #include "screen_steps.h"
 #include "test_support.h"
@@ -21,15 +22,11 @@ TEST(FirstScreen, HeadlessRunShowsTheGoldenFramesOfItsStepsAndLeaves) {
                                            &steps, &error))
       << error;
   const testsupport::HeadlessScript script = testsupport::ToInputScript(steps);
-  const std::string tmp = testsupport::MakeTempDir("e2e-first-screen");
-  testsupport::WriteFile(tmp + "/input.txt", script.input);
-  const std::string shots = tmp + "/shots";
-  const auto r = testsupport::RunCommand(
-      testsupport::GameBinary() + " --headless --content " + testsupport::SourceDir() +
-          "/content --prefs " + tmp + "/prefs --input " + tmp + "/input.txt --shots " + shots +
-          " --log " + tmp + "/log.txt --frames " + std::to_string(script.endMs / 16),
-      120);
-  const std::string log = testsupport::ReadFile(tmp + "/log.txt");
+  testsupport::GameRun run;
+  run.input = script.input;
+  run.frames = long(script.endMs / run.stepMs);
+  const testsupport::GameRunResult r = testsupport::RunHeadless("e2e-first-screen", run);
+  const std::string& log = r.log;
   ASSERT_EQ(r.exitCode, 0) << r.output << log;
 
   size_t logAt = 0;
@@ -41,12 +38,11 @@ TEST(FirstScreen, HeadlessRunShowsTheGoldenFramesOfItsStepsAndLeaves) {
                                           << "' after the previous one\n" << log;
       if (found != std::string::npos) logAt = found;
     } else if (s.kind == ScreenStep::kShows) {
-      EXPECT_TRUE(testsupport::MatchesGolden(
-          s.text, shots + "/" + testsupport::ShotName(i, s) + ".png"))
+      EXPECT_TRUE(testsupport::MatchesGolden(s.text, r.ShotPath(testsupport::ShotName(i, s))))
           << "step of line " << s.line;
     } else if (s.kind == ScreenStep::kEnds) {
-      EXPECT_EQ(log.find("Stopping after"), std::string::npos)
-          << "step of line " << s.line << ": the game did not end by itself\n" << log;
+      EXPECT_TRUE(r.EndedByItself()) << "step of line " << s.line << ": the game did not end by itself\n"
+                                     << log;
     }
   }
 }
