@@ -353,6 +353,35 @@ def trash_bin():
     return img
 
 
+def fish(colour):
+    """A fish of the polar shore's list: the keepers' count of the catch."""
+    img = canvas(34, 20)
+    d = ImageDraw.Draw(img)
+    d.ellipse([1, 3, 25, 17], fill=colour, outline=INK, width=2)
+    d.polygon([(24, 10), (33, 2), (33, 18)], fill=colour, outline=INK)
+    d.ellipse([6, 7, 9, 10], fill=INK)
+    return img
+
+
+def sign():
+    """The penguins' sign, blown into the water."""
+    img = canvas(44, 56)
+    d = ImageDraw.Draw(img)
+    d.rectangle([19, 24, 25, 55], fill=(130, 90, 50, 255), outline=INK)
+    d.rounded_rectangle([1, 1, 43, 27], radius=4, fill=(250, 240, 200, 255), outline=INK, width=2)
+    penguin(d, 16, 9, 0.22)
+    return img
+
+
+def sign_place():
+    """Where the sign belongs: the hole of its post on the floe."""
+    img = canvas(44, 56)
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([1, 1, 43, 27], radius=4, outline=(150, 170, 200, 200), width=2)
+    d.ellipse([14, 46, 30, 55], fill=(120, 140, 170, 220))
+    return img
+
+
 def main():
     save(hud_band(), "hud/band.png")
     save(round_button((70, 120, 200, 255), "?"), "hud/help.png")
@@ -395,6 +424,14 @@ def main():
     for name, img in polar.items():
         save(img, "scenes/polar_animals/%s.png" % name)
         save(silhouette(img), "scenes/polar_animals/%s_silhouette.png" % name)
+    fish_colours = [(240, 140, 60, 255), (120, 170, 220, 255), (200, 200, 210, 255), (240, 200, 70, 255),
+                    (150, 110, 200, 255), (90, 190, 150, 255), (230, 110, 130, 255), (170, 140, 100, 255),
+                    (110, 130, 160, 255), (250, 170, 190, 255)]
+    for i, colour in enumerate(fish_colours):
+        save(fish(colour), "scenes/polar_animals/fish%d.png" % (i + 1))
+    save(sign(), "scenes/polar_animals/sign.png")
+    save(sign_place(), "scenes/polar_animals/sign_place.png")
+    save(silhouette(sign()), "scenes/polar_animals/sign_silhouette.png")
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@
 #include "fw/platform.h"
 #include "fw/text.h"
 #include "fw/windowmanager.h"
+#include "scene/coll_list_items.h"
 #include "scene/cursor_manager.h"
 #include "scene/gameplay_mode.h"
 #include "scene/minigame.h"
@@ -66,7 +67,8 @@ GameScreen::GameScreen()
   mRecord = ScreenRecord();
   mSystemCursorShown = true;
   mBackToMainLoop = true;
-  mListPageSize = 8;
+  CollListItems::SetPageSize(8);
+  mListItems.reset(new CollListItems(""));
   mHudEntries.SetSelectionHook([this] { OnHudEntrySelected(); });
   mHudEntries.SetLayoutHook([this](bool flag) { LayoutHudEntries(flag, 0); });
   ++gLiveScreens;
@@ -109,6 +111,10 @@ GameScreen::~GameScreen() {
   mMiniGames.clear();
   GroupInititalizer::Destroy();
   mGameplayGroups.clear();
+  mListItems.reset();
+  mSecondList.reset();
+  mFurtherLists.clear();
+  mHiddenItems.clear();
   // The items point into the managers' sets: they go before the managers do.
   ManipulableItem::DestroyAll();
   mParallax.reset();

@@ -71,6 +71,7 @@ class GameScreen : public EscapeHandler {
   class MiniGame;
   class FindGameplay;
   class FindImproper;
+  class CollListItems;
   class OnBookSequncerEnd;
   // The scene's items and HUD lines, under the names the gameplay code uses.
   using ManipulableItemBase = morvanto::ManipulableItemBase;
@@ -219,6 +220,9 @@ class GameScreen : public EscapeHandler {
   // in. With `autoClose` it closes by itself after 5 s.
   void ShowTip(const std::string& text, const TVec2& position, int kind, bool autoClose,
                bool noArrow);
+  // The list's hint (a list that reveals all at once, with a name: "<name>_hint" with the
+  // items left) as the mission hint, while it is shown.
+  void ShowListHint(CollListItems* list);
   // Hides the tip bubble.
   void CloseTip();
 
@@ -339,6 +343,21 @@ class GameScreen : public EscapeHandler {
   std::string GetActiveMiniGameName() const;
   // Takes ownership of a gameplay object.
   void AddMiniGame(MiniGame* game);
+
+  // ---- collection lists and hidden items ----------------------------------------------------
+  // The scene's own list ("list_items"; null: none) with the scene's managers and sounds.
+  void LoadListItems(TLuaTable* table);
+  // The mirror items of "hidden_items" (null: none): each shows a misplaced set with the
+  // set of its correct place.
+  void LoadHiddenItems(TLuaTable* table);
+  // A click collected the list's item: its flight to the HUD, the list's count, its next
+  // page or its end, the list's hint, the state change.
+  void CollectListItem(ManipulableItem* item, CollListItems* list);
+  // The scene's lists in the order they are saved, restored and offered clicks: the
+  // scene's own, the second, the further ones.
+  std::vector<CollListItems*> GetCollectionLists() const;
+  CollListItems* GetListItems() const { return mListItems.get(); }
+  const std::vector<ManipulableItem*>& GetHiddenItems() const { return mHiddenItems; }
   void SetActiveMiniGame(MiniGame* game) { mActiveMiniGame = game; }
   MiniGame* GetActiveMiniGame() const { return mActiveMiniGame; }
 
@@ -510,8 +529,12 @@ class GameScreen : public EscapeHandler {
   bool mHelpOpen = false;
   bool mHelpClosing = false;
 
-  // the list page size of collection lists
-  uint32_t mListPageSize = 8;
+  // the collection lists (the scene's own from "list_items", a second one and further
+  // ones) and the mirror items of "hidden_items" (owned by the items' registry)
+  std::unique_ptr<CollListItems> mListItems;
+  std::unique_ptr<CollListItems> mSecondList;
+  std::vector<std::unique_ptr<CollListItems>> mFurtherLists;
+  std::vector<ManipulableItem*> mHiddenItems;
 
   // sets collected by Init: the statistic screen's ("statistic_screen_*", disabled until
   // the statistics), the scene's own (named after the screen) and the other scene sets

@@ -11,6 +11,7 @@
 #include "fw/debug.h"
 #include "fw/event.h"
 #include "fw/windowmanager.h"
+#include "scene/coll_list_items.h"
 #include "scene/cursor_manager.h"
 #include "scene/gameplay_mode.h"
 #include "scene/minigame.h"
@@ -185,6 +186,19 @@ bool GameScreen::HandleSceneClick(const TPoint& point) {
       AddParticleBurst(*mEffects, kEmptyClickParticles, TVec3(float(point.x), float(point.y), 0),
                        500, 2000, true);
     return true;
+  }
+  // The lists in play: a click on one of their items collects it; a miss shows the
+  // list's hint.
+  for (CollListItems* list : GetCollectionLists()) {
+    if (list->GetListState() != CollListItems::kInPlay) continue;
+    ManipulableItem* item = list->FindItemBySet(target);
+    if (item != nullptr && item->GetState() == kItemToFind) {
+      ClearFastClicks();
+      CountCorrectClick();
+      CollectListItem(item, list);
+      return true;
+    }
+    ShowListHint(list);
   }
   OnSceneItemClicked(point, target);
   return false;

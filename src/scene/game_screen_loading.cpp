@@ -12,6 +12,7 @@
 #include "fw/script.h"
 #include "fw/text.h"
 #include "fw/windowmanager.h"
+#include "scene/coll_list_items.h"
 #include "scene/cursor_manager.h"
 #include "scene/gameplay_mode.h"
 #include "scene/minigame.h"
@@ -239,8 +240,18 @@ void GameScreen::Init(TWindowStyle& style) {
     delete regions;
   }
   LogStep("Regions initialized");
+  if (TLuaTable* hidden = style.GetTable("hidden_items")) {
+    LoadHiddenItems(hidden);
+    delete hidden;
+  }
   DrawLoadingProgress(1.1f);
   LogStep("Far items initialized");
+  // The scene's own list is played page by page.
+  mListItems->SetRevealAll(false);
+  if (TLuaTable* list = style.GetTable("list_items")) {
+    LoadListItems(list);
+    delete list;
+  }
   LogStep("list items initialized ");
   if (TLuaTable* adventure = style.GetTable("adventure_items")) {
     LoadAdventureItems(adventure);

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "fw/platform.h"
+#include "scene/coll_list_items.h"
 #include "scene/gameplay_mode.h"
 #include "scene/minigame.h"
 #include "shell/fatal.h"
@@ -34,6 +35,7 @@ void GameScreen::StoreSceneState(bool) {
   mRecord.allClicks = mCounters.allClicks;
   mRecord.hintsUsed = mCounters.hintsUsed;
   mRecord.failed = mCounters.failed;
+  for (CollListItems* list : GetCollectionLists()) list->SaveState(mRecord);
   StoreState();
 }
 
@@ -83,6 +85,10 @@ void GameScreen::RestoreSceneState() {
     mCounters = Counters();
     mRecord.minigameInt5840 = kept5840;
     std::copy(std::begin(keptFlags), std::end(keptFlags), mRecord.minigameFlags);
+    for (CollListItems* list : GetCollectionLists()) {
+      mRecord.listItemCounts[list->GetListIndex()] = uint8_t(list->GetItems().size());
+      ++mRecord.listCountAtFreshStart;
+    }
     if (kufr) {
       mRecord.penaltyPoints = penalty;
       mRecord.minigameInt5844 = kept5844;
@@ -90,6 +96,10 @@ void GameScreen::RestoreSceneState() {
     StoreState();
   }
 
+  for (CollListItems* list : GetCollectionLists()) {
+    list->RestoreState(mRecord, *this);
+    list->SaveState(mRecord);
+  }
   for (MiniGame* game : mMiniGames) {
     game->RestoreState();
     if (game->IsActive()) {

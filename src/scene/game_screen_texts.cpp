@@ -4,6 +4,7 @@
 
 #include "fw/text.h"
 #include "fw/types.h"
+#include "scene/coll_list_items.h"
 #include "shell/game_state.h"
 #include "shell/helpers.h"
 #include "shell/sound_manager.h"
@@ -63,6 +64,13 @@ void GameScreen::ShowTip(const std::string& text, const TVec2& position, int kin
   if (mTipWindow) mTipWindow->SetPosition(TVec2(position.x, position.y - 60));
   if (mTipArrow) mTipArrow->SetPosition(TVec2(position.x + 8, position.y - 18));
   if (autoClose && mTipDisplay) mTipDisplay->Restart();
+}
+
+void GameScreen::ShowListHint(CollListItems* list) {
+  if (list == nullptr) return;
+  std::string key, count;
+  const bool shown = list->GetHint(key, count);
+  if (shown && !key.empty()) ShowMissionHint(GetScreenText(key, count));
 }
 
 void GameScreen::CloseTip() {

@@ -12,6 +12,7 @@
 #include "fw/platform.h"
 #include "fw/text.h"
 #include "fw/windowmanager.h"
+#include "scene/coll_list_items.h"
 #include "scene/cursor_manager.h"
 #include "scene/find_gameplay.h"
 #include "scene/find_improper.h"
@@ -312,6 +313,33 @@ TEST_F(SampleScenesTest, AnItemInTheHandCountsAsTrashedOnResume) {
   ScreenRecord stored;
   ASSERT_TRUE(GameState::Instance()->FindSceneRecord(stored, 7));
   EXPECT_EQ(stored.doneHudLineMask, 0x7u);
+}
+
+TEST_F(SampleScenesTest, TheShoresListOfFishStaysShownAndTheSignShowsBothPlaces) {
+  ASSERT_NE(Play("polar_animals", 7, 0), nullptr);
+  // Nothing in a scene reveals its list: the fish lie about, shown and not collectable.
+  GameScreen::CollListItems* list = screen_->GetListItems();
+  ASSERT_EQ(list->GetItems().size(), 10u);
+  EXPECT_EQ(list->GetListState(), GameScreen::CollListItems::kNotStarted);
+  for (GameScreen::ManipulableItem* fish : list->GetItems()) {
+    EXPECT_EQ(fish->GetState(), kItemShown);
+    EXPECT_TRUE(fish->GetFirstSet()->IsEnabled());
+    EXPECT_FALSE(fish->GetFirstSet()->IsSelectable());
+  }
+  ScreenRecord stored;
+  ASSERT_TRUE(GameState::Instance()->FindSceneRecord(stored, 7));
+  EXPECT_EQ(stored.listItemCounts[0], 10) << "counted at the fresh start";
+  EXPECT_EQ(stored.listCountAtFreshStart, 1);
+  // A click on a fish is a click on nothing the scene plays.
+  ClickSet("polar_animals_ls_fish4");
+  EXPECT_EQ(list->GetItems()[3]->GetState(), kItemShown);
+  EXPECT_EQ(screen_->GetCounters().successfulClicks, 0);
+
+  ASSERT_EQ(screen_->GetHiddenItems().size(), 1u);
+  EXPECT_TRUE(Set("polar_animals_hi_sign")->IsEnabled());
+  EXPECT_FALSE(Set("polar_animals_hi_sign")->IsSelectable());
+  EXPECT_TRUE(Set("polar_animals_hi_sign_place")->IsEnabled());
+  EXPECT_FALSE(Set("polar_animals_hi_sign_silhouette")->IsEnabled()) << "an icon is never drawn by the HUD";
 }
 
 }  // namespace
