@@ -16,6 +16,7 @@
 #include "fw/windowmanager.h"
 #include "scene/coll_list_items.h"
 #include "scene/cursor_manager.h"
+#include "scene/dialogue_list.h"
 #include "scene/gameplay_mode.h"
 #include "scene/minigame.h"
 #include "scene/scene_indices.h"
@@ -79,6 +80,8 @@ GameScreen::GameScreen()
 GameScreen::~GameScreen() {
   if (mActiveMiniGame != nullptr) mActiveMiniGame->SaveState(true);
   GameScreen::ReleaseBlurTextures();
+  // The balloons stop their voices; the speakers' pictures belong to the managers.
+  mDialogues.reset();
   mEffects.reset();
   // The copies pick-up flights and placed items made: they share the frame animations of
   // this scene's sets, which must go with it.

@@ -73,6 +73,9 @@ class GameScreen : public EscapeHandler {
   class FindImproper;
   class CollListItems;
   class OnBookSequncerEnd;
+  struct DialogueTemplate;
+  struct DialogueLine;
+  class DialogueList;
   // The scene's items and HUD lines, under the names the gameplay code uses.
   using ManipulableItemBase = morvanto::ManipulableItemBase;
   using ManipulableItem = morvanto::ManipulableItem;
@@ -230,6 +233,16 @@ class GameScreen : public EscapeHandler {
   // The answer to a wrong action: with a star lost, a sad star swells away over the HUD
   // and the star-texts timer restarts; without, a sound.
   void ShowWrongActionFeedback(bool starLost);
+
+  // ---- dialogues (of a scripted screen) -----------------------------------------------------------
+  // The speakers of "dialogue_templates" and the dialogues of "dialogues" into the screen's
+  // dialogue list (which the screen must have made).
+  void LoadDialogueTemplates(TLuaTable* table);
+  void LoadDialogues(TLuaTable* table);
+  // The dialogue the record asks to resume (its number, 1 for the first), when the screen
+  // has dialogues and that one; otherwise a log line.
+  void ResumeDialogue();
+  DialogueList* GetDialogueList() const { return mDialogues.get(); }
 
   // ---- the record and state changes ------------------------------------------------------------
   // Stores the record with saving and, when `handler` is -1, runs the visit handler of the
@@ -475,6 +488,7 @@ class GameScreen : public EscapeHandler {
   MouseRegionList mRegions;
   GameplayGroupList mGameplayGroups;
   std::vector<MiniGame*> mMiniGames;  // owned
+  std::unique_ptr<DialogueList> mDialogues;
   MiniGame* mActiveMiniGame = nullptr;
   bool mSelectWhileHolding = true;
 

@@ -351,6 +351,7 @@ void GameScreen::Init(TWindowStyle& style) {
   LogStep("statechange  start", false);
   ThrowStateChange(kSceneEventNone, -1);
   LogStep("statechange  end", false);
+  ResumeDialogue();
 
   // The scene fades in from black.
   mFirstFrame = false;
