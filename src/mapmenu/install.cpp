@@ -9,6 +9,7 @@ namespace morvanto {
 void InstallMapMenu() {
   ProvideWindowType("MapMenu", MapMenu::ClassId());
   SetMapScreenClassId(MapMenu::ClassId());
+  SetMapMenuStateSetter([](int state) { MapMenu::menuState = state; });
 }
 
 }  // namespace morvanto

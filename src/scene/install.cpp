@@ -3,6 +3,7 @@
 #include "shell/game_state.h"
 #include "shell/startup_functions.h"
 #include "shell/window_types.h"
+#include "scene/dummy_screen.h"
 #include "scene/game_screen.h"
 #include "toolkit/universal_modal_window.h"
 
@@ -20,6 +21,7 @@ unsigned SceneStarCount(TWindow* window) {
 
 void InstallScene() {
   ProvideWindowType("GameScreen", GameScreen::ClassId());
+  ProvideWindowType("DummyScreen", DummyScreen::ClassId());
   SetSceneScreenClassId(GameScreen::ClassId());
   UniversalModalWindow::SetSceneStarCountQuery(&SceneStarCount);
   SetShutdownStep(ShutdownStep::kSceneGlobalItems, &GameScreen::ReleaseSharedState);

@@ -17,6 +17,7 @@ bool gameScreenAlive = false;
 namespace {
 
 TClassId gMapScreenClassId = nullptr;
+MapMenuStateSetter gMapMenuStateSetter = nullptr;
 
 void PlayClick(const char* group) {
   // The instance is released at once: the sound plays out on its own.
@@ -67,6 +68,12 @@ void OnActivation(bool active) {
 
 void SetMapScreenClassId(TClassId id) { gMapScreenClassId = id; }
 TClassId GetMapScreenClassId() { return gMapScreenClassId; }
+
+void SetMapMenuStateSetter(MapMenuStateSetter setter) { gMapMenuStateSetter = setter; }
+
+void SetMapMenuState(int state) {
+  if (gMapMenuStateSetter) gMapMenuStateSetter(state);
+}
 
 void OnEscapeKey(int key) {
   TWindowManager* wm = TPlatform::GetInstance()->GetWindowManager();

@@ -21,6 +21,12 @@ extern bool gameScreenAlive;
 // screen's (see SetSceneScreenClassId). None until the map's code registers it.
 void SetMapScreenClassId(TClassId id);
 TClassId GetMapScreenClassId();
+// The map's remembered state, which outlives map screens (the state the next one opens
+// in). The map hands the shell its setter; the scripted screen's outro sends the player
+// back to the main menu through it. Without a map nothing happens.
+using MapMenuStateSetter = void (*)(int state);
+void SetMapMenuStateSetter(MapMenuStateSetter setter);
+void SetMapMenuState(int state);
 
 // The loop's condition: go on while no quit is requested, or while a map or scene screen
 // still exists.

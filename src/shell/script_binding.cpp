@@ -30,4 +30,11 @@ void UnbindFunction(TScript* script, const char* name) {
   lua_rawset(L, LUA_GLOBALSINDEX);  // raw: a metatable a script put on the globals has no say
 }
 
+void SetGlobalString(TScript* script, const char* name, const std::string& value) {
+  lua_State* L = script->GetMainState();
+  lua_pushstring(L, name);
+  lua_pushlstring(L, value.data(), value.size());
+  lua_rawset(L, LUA_GLOBALSINDEX);
+}
+
 }  // namespace morvanto

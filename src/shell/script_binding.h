@@ -167,5 +167,8 @@ void BindMemberFunction(TScript* script, const char* name, const C* object,
 
 // Sets the global `name` to nil: a later call is Lua's error of calling nil.
 void UnbindFunction(TScript* script, const char* name);
+// Sets a global of the script's main state to a string, as it stands: the text is never
+// run as code.
+void SetGlobalString(TScript* script, const char* name, const std::string& value);
 
 }  // namespace morvanto
