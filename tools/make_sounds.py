@@ -2,7 +2,8 @@
 """Synthesises the sample content's sounds: short effect sounds and ambient sounds (WAV) and one
 music track (OGG).
 
-Run from anywhere: /usr/bin/python3 tools/make_sounds.py. It needs sox (for the OGG encoding of
+Run from anywhere: /usr/bin/python3 tools/make_sounds.py [part ...], the parts being effects,
+music, ambience and voices (all of them when none is named). It needs sox (for the OGG encoding of
 the music track). Every sound is mono 22050 Hz; the noise uses a fixed seed, so the WAV files come
 out byte for byte the same on every run. The outputs are committed.
 """
@@ -114,6 +115,8 @@ def effects():
     write_wav("sounds/fireworks.wav", concat(noise(0.08, 0.6, 6, 0.2, 30), silence(0.1),
                                              noise(0.4, 0.35, 7, 0.7, 9)))
     write_wav("sounds/popup.wav", sweep(700, 1400, 0.09, 0.35, 15))
+    # The TV studio's jingle as the broadcast goes on air.
+    write_wav("sounds/studio_jingle.wav", notes([523, 659, 784, 1047, 784, 1047], 0.12, 0.35, 5))
 
 
 def music():
@@ -163,7 +166,30 @@ def ambience():
     write_wav("sounds/ambient/stream.wav", stream)
 
 
+def voices():
+    """The voice-overs of the dialogues: a presenter's cheerful babble, syllables of two
+    formant-like partials gliding in pitch, with short pauses between the words."""
+    rng = random.Random(21)
+    out = []
+    for word in range(7):
+        for syllable in range(rng.randint(1, 3)):
+            pitch = 180 + 40 * math.sin(word * 1.3 + syllable) + rng.uniform(-15, 15)
+            n = frames(rng.uniform(0.12, 0.2))
+            vowel = rng.choice(((700, 1200), (400, 2000), (600, 900), (300, 2300)))
+            for i in range(n):
+                t = i / RATE
+                f = pitch * (1 + 0.15 * i / n)
+                v = sum(math.sin(2 * math.pi * f * k * t) / k for k in range(1, 6))
+                v *= 0.6 + 0.2 * math.sin(2 * math.pi * vowel[0] * t) + 0.2 * math.sin(2 * math.pi * vowel[1] * t)
+                out.append(0.3 * v * envelope(i, n, 0.01, 0.4))
+        out.extend(silence(rng.uniform(0.08, 0.16)))
+    write_wav("sounds/scenes/vo/tv_studio/presenter_welcome.wav", out)
+
+
+PARTS = {"effects": effects, "music": music, "ambience": ambience, "voices": voices}
+
 if __name__ == "__main__":
-    effects()
-    music()
-    ambience()
+    # With names (e.g. "voices"), only those parts are made; without, all of them.
+    import sys
+    for name in sys.argv[1:] or list(PARTS):
+        PARTS[name]()

@@ -57,4 +57,7 @@ return {
   scene_piece_rotated = { "sounds/click_soft.wav" },
   scene_piece_fixed = { "sounds/click_1.wav" },
   scene_pieces_complete = { "sounds/found_chime.wav" },
+
+  -- the scripted screens
+  studio_jingle = { "sounds/studio_jingle.wav" },
 }

@@ -99,7 +99,7 @@ class DummyScreen : public GameScreen {
   // The fade-in each shown set was given.
   std::map<VisualItemSet*, boost::shared_ptr<KeyedAnimation>> mShowFades;
   boost::shared_ptr<Sequencer> mStartTimer;
-  // A quit was taken over: the screen fades out and posts the quit once it is gone.
+  // A quit was taken over: the screen has left and posts the quit once it is gone.
   bool mQuitting = false;
   // The cutscene has ended and the screen is on its way out.
   bool mLeft = false;

@@ -31,14 +31,15 @@ bool DummyScreen::OnTaskAnimate() {
   InvalidateScreen();
   if (mDialogues) mDialogues->Update();
 
-  // A quit is taken over once: the screen fades out, pops itself, and posts the quit when
-  // it is gone (the loop would hand a quit posted now back to the screen).
+  // A quit is taken over once: the screen pops itself at once (a fade would wait on a clock
+  // that a message box above holds still) and posts the quit when it is gone (the loop
+  // hands a quit posted while a scene screen lives back to the screen).
   if (exitRequested) {
     exitRequested = false;
     if (!mQuitting) {
       mQuitting = true;
       mBackToMainLoop = false;
-      FadeOutTo("");
+      QuitToWindow("");
     }
     return true;
   }

@@ -485,10 +485,8 @@ TEST_F(DummyScreenTest, AQuitIsTakenOverOnceAndPostedWhenTheScreenIsGone) {
   exitRequested = true;
   Frames(1);
   EXPECT_FALSE(exitRequested);
-  exitRequested = true;  // a second request while the screen fades out changes nothing
-  const int frames = FramesUntil(100, [&] { return !gameScreenAlive; });
-  EXPECT_NEAR(frames * kStepMs, 400, 30);
-  EXPECT_FALSE(exitRequested);
+  EXPECT_EQ(TopModal(), "main_loop") << "the screen leaves at once";
+  EXPECT_EQ(FramesUntil(5, [&] { return !gameScreenAlive; }), 1);
   int quits = 0;
   for (int guard = 0; guard < 20; ++guard) {
     TEvent e;
@@ -512,6 +510,15 @@ TEST_F(DummyScreenTest, ASceneRecordsDialogueToResumeThatTheSceneLacksIsPassedOv
   EXPECT_NE(testsupport::ReadFile(dir_ + "/log.txt")
                 .find("Dialogue 2 to resume is not one of this screen's: none resumed"),
             std::string::npos);
+}
+
+TEST_F(CutsceneTest, AQuitLeavesEvenWhileTheMessageBoxHoldsTheScreensClock) {
+  DummyScreen* screen = OpenCutscene("intro");
+  ASSERT_NE(screen, nullptr);
+  ASSERT_GT(FramesUntil(300, [&] { return TopModal() == GameScreen::kRequesterName; }), 0);
+  exitRequested = true;
+  EXPECT_GT(FramesUntil(5, [&] { return !gameScreenAlive; }), 0);
+  EXPECT_EQ(TopModal(), "main_loop");
 }
 
 }  // namespace
