@@ -1,5 +1,6 @@
 #include "minigames/install.h"
 
+#include "minigames/cardtest/card_test.h"
 #include "minigames/kufr/kufr.h"
 #include "minigames/puzzle/scene_puzzle_minigame.h"
 #include "shell/window_types.h"
@@ -9,6 +10,7 @@ namespace morvanto {
 void InstallMinigames() {
   ProvideWindowType("Puzzle", ScenePuzzleMinigame::ClassId());
   ProvideWindowType("Kufr", Kufr::ClassId());
+  ProvideWindowType("CardTest", CardTest::ClassId());
 }
 
 }  // namespace morvanto
