@@ -395,7 +395,8 @@ def main():
     save(tip_arrow(), "hud/tip_arrow.png")
 
     save(keeper(), "avatars/keeper.png")
-    for n in (1, 2):
+    # The ranks a player reaches in the sample pack (a card test shows the next rank's).
+    for n in (1, 2, 3):
         save(rank_badge(n), "avatars/rank%d.png" % n)
 
     save(cursor_arrow((255, 255, 255, 255)), "cursors/arrow.png")

@@ -151,7 +151,7 @@ TEST_F(CardBoardTest, PlacementRoundTripsThroughTheRecord) {
   std::unique_ptr<CardBoard> saved = std::move(board_);
   board_.reset(new CardBoard(manager_.get()));
   for (const char* name : {kFox, kOwl, kYak}) {
-    Set(name)->SetPosition(saved->FindCard(Set(name))->GetHomePosition());
+    CardBoard::MoveCard(*saved->FindCard(Set(name)), saved->FindCard(Set(name))->GetHomePosition());
     board_->AddCard(GameCardInfo::FromSet(Set(name)));
   }
   for (int n = 1; n <= 5; ++n) board_->AddSlot(Slot(n));

@@ -131,6 +131,12 @@ GameCardInfo* CardBoard::PlaceCard(GameCardInfo& card, VisualItemSet* slot) {
   return Place(mSlots, card, slot, true);
 }
 
+void CardBoard::MoveCard(const GameCardInfo& card, const TVec2& position) {
+  VisualItemSet* set = card.GetSet();
+  if (const Image* image = VisualItemSet::GetCurrentImage(set))
+    set->SetPositionRelative(position - image->GetHotSpot());
+}
+
 TVec2 CardBoard::SlotPosition(const VisualItemSet* slot) {
   const Image* image = VisualItemSet::GetCurrentImage(slot);
   return image ? image->GetPosition() : TVec2();
@@ -155,15 +161,15 @@ GameCardInfo* CardBoard::Place(SlotTable& slots, GameCardInfo& card, VisualItemS
   for (auto& entry : slots)
     if (entry.second.card == &card) entry.second.card = nullptr;
   if (slot == nullptr) {
-    if (move) card.GetSet()->SetPosition(card.GetHomePosition());
+    if (move) MoveCard(card, card.GetHomePosition());
     return nullptr;
   }
   Slot& entry = slots[GetSlotNumber(slot)];
   entry.set = slot;
   GameCardInfo* displaced = entry.card;
-  if (displaced != nullptr && move) displaced->GetSet()->SetPosition(displaced->GetHomePosition());
+  if (displaced != nullptr && move) MoveCard(*displaced, displaced->GetHomePosition());
   entry.card = &card;
-  if (move) card.GetSet()->SetPosition(SlotPosition(slot));
+  if (move) MoveCard(card, SlotPosition(slot));
   return displaced;
 }
 

@@ -76,6 +76,9 @@ class CardBoard {
   GameCardInfo* PlaceCard(GameCardInfo& card, VisualItemSet* slot);
   // The slot set's position: where a card lying in it is placed.
   static TVec2 SlotPosition(const VisualItemSet* slot);
+  // Puts the card's current image at `position`, and the rest of the set (a text, other
+  // items) with it, measured from where the set was laid out so that moves never drift.
+  static void MoveCard(const GameCardInfo& card, const TVec2& position);
 
   // ---- the record ---------------------------------------------------------------------------
   // For every slot of the table, the name of its card (empty for none) under its number.

@@ -125,7 +125,7 @@ void CardTest::ClearCards() {
   SetHeldCard(nullptr);
   mTooltipCard = nullptr;
   // A card of the last round goes home, so that it is dealt again from there.
-  for (const auto& card : mBoard.GetCards()) card->GetSet()->SetPosition(card->GetHomePosition());
+  for (const auto& card : mBoard.GetCards()) CardBoard::MoveCard(*card, card->GetHomePosition());
   mBoard.ClearCards();
 }
 
@@ -265,7 +265,7 @@ void CardTest::PutHeldCardBack(const TPoint& point) {
   if (mBoard.FindCard(set) != nullptr || mBoard.IsSlot(set)) return;
   GameCardInfo* card = mHeldCard;
   SetHeldCard(nullptr);
-  card->GetSet()->SetPosition(card->GetHomePosition());
+  CardBoard::MoveCard(*card, card->GetHomePosition());
   Fly({{card, ToVec2(point), card->GetHomePosition()}}, kQuickFlightMs);
   PlaySound("put_card_back_to_table");
 }
