@@ -171,7 +171,9 @@ inline void WriteCardTestContent(const std::string& dir) {
                          "start_test = Start for %1 stars\n"
                          "solve_stars = Solve for %1 stars\n"
                          "cardtest_owl_tip = An owl\n"
-                         "card_test_mistake_info = %1 mistakes\n");
+                         "card_test_mistake_info = %1 mistakes\n"
+                         "card_test_mission_hint = Hint: %1\n"
+                         "card_test_mission_hint_birds = birds\n");
   // The two dialogs the solve button opens, named as the game names them.
   const std::string dialog =
       "local text1, text2 = ...\n"

@@ -90,6 +90,9 @@ TEST_F(CardTestRounds, ThreeRoundsToAPassWithExactlyTheMistakesAllowed) {
   EXPECT_FALSE(Set(kCat)->IsEnabled());
   EXPECT_TRUE(Set("cardtest_rg_slot3")->IsEnabled());
   EXPECT_FALSE(Set("cardtest_rg_slot4")->IsEnabled()) << "only display slots are shown";
+  EXPECT_TRUE(Set("cardtest_pr_gamebg001")->IsEnabled());
+  EXPECT_FALSE(Set("cardtest_pr_gamebg002")->IsEnabled());
+  EXPECT_EQ(Text("txt_missionHint"), "Hint: birds") << "the hint of the test's tag";
 
   PlayTestOne(1);
   EXPECT_EQ(screen_->GetEntryScreen(), CardTest::kBetweenRounds);

@@ -10,6 +10,8 @@ local fonts = {
   target_location = { family = "DejaVu Sans:bold", size = 16 },
   tipwindow_content = { family = "DejaVu Sans", size = 16 },
   hud_entry = { family = "DejaVu Sans Condensed", size = 17 },
+  -- the card test: the texts of its entry screens' buttons, measured to place the stars
+  cardtest_menu_buttons = { family = "DejaVu Sans:bold", size = 20 },
 }
 
 local function lookup(name)

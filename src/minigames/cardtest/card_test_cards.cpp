@@ -171,8 +171,10 @@ void CardTest::BuildGameScreen(int testId) {
     for (VisualItemSet* set : backgrounds) set->SetEnabled(true);
     VisualItemSetList tags;
     mSceneItems->CollectSetsByPrefix(tags, kTagPrefix + idText, nullptr);
-    const std::string tag =
-        tags.empty() ? std::string() : tags.front()->GetName().substr(std::string(kTagPrefix).size());
+    // The tag is what the first of them names after its test's number.
+    const std::string tag = tags.empty() ? std::string()
+                                         : tags.front()->GetName().substr(
+                                               std::string(kTagPrefix).size() + idText.size());
     VisualItemSet* hint = Set("txt_missionHint");
     hint->SetEnabled(true);
     SetText(hint, GetScreenText("card_test_mission_hint",
