@@ -66,6 +66,7 @@ GameScreen::GameScreen()
   // The record starts zero everywhere, so that a screen whose record is never found in
   // the game state starts from a clean record rather than from leftovers.
   mRecord = ScreenRecord();
+  mRecord.Init();
   mSystemCursorShown = true;
   mBackToMainLoop = true;
   CollListItems::SetPageSize(8);

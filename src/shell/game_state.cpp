@@ -158,6 +158,7 @@ void GameState::LoadMinigameCatalogue(TLuaTable* table) {
     if (mRecord->FindMinigameRecord(index, *found)) continue;
     const SceneInfo& info = mMinigameCatalogue.at(index);
     auto fresh = std::make_unique<ScreenRecord>();
+    fresh->Init();
     fresh->key = info.index;
     fresh->isScene = 0;
     fresh->SetName(info.name);
@@ -265,6 +266,7 @@ void GameState::OpenSceneRecord(uint32_t visitId) {
   const SceneInfo* scene = FindScene(visitId);
   FatalIf(scene == nullptr, "Visit %u has no scene in '%s'", visitId, kSceneCatalogue);
   auto fresh = std::make_unique<ScreenRecord>();
+  fresh->Init();
   fresh->key = visitId;
   fresh->isScene = 1;
   fresh->SetName(scene->name);
@@ -277,6 +279,7 @@ void GameState::OpenMinigameRecord(uint32_t index) {
   const SceneInfo* minigame = FindMinigame(index);
   FatalIf(minigame == nullptr, "Minigame %u is not in '%s'", index, kMinigameCatalogue);
   auto fresh = std::make_unique<ScreenRecord>();
+  fresh->Init();
   fresh->key = index;
   fresh->isScene = 0;
   fresh->SetName(minigame->name);

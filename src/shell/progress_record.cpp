@@ -239,6 +239,15 @@ bool ScreenRecord::NamesTerminated() const {
   return true;
 }
 
+void ScreenRecord::Init() {
+  for (auto& item : channelItems) std::memset(item + 200, 0, 16);
+  for (auto& vector : itemVectors) {
+    vector.values[0] = 0;
+    vector.values[1] = 0;
+  }
+  std::memset(reserved12380, 0, sizeof reserved12380);
+}
+
 void WriteScreenRecord(const ScreenRecord& record, uint8_t* out) {
   Writer writer(out);
   VisitScreenRecord(record, writer);
@@ -249,6 +258,99 @@ void ReadScreenRecord(const uint8_t* in, ScreenRecord& record) {
   Reader reader(in, false);
   VisitScreenRecord(record, reader);
   assert(reader.Position() == kScreenRecordSize);
+}
+
+// ---------------------------------------------------------------------------------------
+// Channel records
+
+namespace {
+
+void PutName(uint8_t* field, const std::string& name) {
+  std::memset(field, 0, kChannelNameSize);
+  std::memcpy(field, name.data(), std::min(name.size(), kChannelNameMax));
+}
+
+std::string GetName(const uint8_t* field) {
+  const void* end = std::memchr(field, 0, kChannelNameSize);
+  const size_t length =
+      end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - field) : kChannelNameSize;
+  return std::string(reinterpret_cast<const char*>(field), length);
+}
+
+void PutU32(uint8_t* out, uint32_t bits) {
+  for (size_t i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+uint32_t GetU32(const uint8_t* in) {
+  uint32_t bits = 0;
+  for (size_t i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(in[i]) << (8 * i);
+  return bits;
+}
+
+void PutFloat(uint8_t* out, float value) {
+  static_assert(sizeof(float) == 4, "IEEE-754 single floats");
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  PutU32(out, bits);
+}
+
+float GetFloat(const uint8_t* in) {
+  const uint32_t bits = GetU32(in);
+  float value;
+  std::memcpy(&value, &bits, 4);
+  return value;
+}
+
+}  // namespace
+
+ChannelItemRecord GetChannelItem(const ScreenRecord& record, size_t index) {
+  FatalIf(index >= kChannelItemSlots, "Channel item record %u does not exist",
+          static_cast<unsigned>(index));
+  const uint8_t* in = record.channelItems[index];
+  ChannelItemRecord item;
+  item.foodSet = GetName(in);
+  item.way = GetName(in + 50);
+  item.joint = GetName(in + 100);
+  item.consumer = GetName(in + 150);
+  item.offsetX = GetFloat(in + 200);
+  item.offsetY = GetFloat(in + 204);
+  item.targetX = static_cast<int32_t>(GetU32(in + 208));
+  item.targetY = static_cast<int32_t>(GetU32(in + 212));
+  item.speed = GetFloat(in + 216);
+  return item;
+}
+
+void SetChannelItem(ScreenRecord& record, size_t index, const ChannelItemRecord& item) {
+  FatalIf(index >= kChannelItemSlots, "Channel item record %u does not exist",
+          static_cast<unsigned>(index));
+  uint8_t* out = record.channelItems[index];
+  PutName(out, item.foodSet);
+  PutName(out + 50, item.way);
+  PutName(out + 100, item.joint);
+  PutName(out + 150, item.consumer);
+  PutFloat(out + 200, item.offsetX);
+  PutFloat(out + 204, item.offsetY);
+  PutU32(out + 208, static_cast<uint32_t>(item.targetX));
+  PutU32(out + 212, static_cast<uint32_t>(item.targetY));
+  PutFloat(out + 216, item.speed);
+}
+
+ChannelJointRecord GetChannelJoint(const ScreenRecord& record, size_t index) {
+  FatalIf(index >= kChannelJointSlots, "Channel joint record %u does not exist",
+          static_cast<unsigned>(index));
+  const uint8_t* in = record.channelJoints[index];
+  ChannelJointRecord joint;
+  joint.name = GetName(in);
+  joint.rotated = in[50] != 0;
+  return joint;
+}
+
+void SetChannelJoint(ScreenRecord& record, size_t index, const ChannelJointRecord& joint) {
+  FatalIf(index >= kChannelJointSlots, "Channel joint record %u does not exist",
+          static_cast<unsigned>(index));
+  uint8_t* out = record.channelJoints[index];
+  PutName(out, joint.name);
+  out[50] = joint.rotated ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -146,7 +146,54 @@ struct ScreenRecord {
   // Whether every name field (the screen name, the card-test set names) ends inside its
   // field, as the game always writes them.
   bool NamesTerminated() const;
+  // Zeroes what a screen starts from before it fills its record: the offset and target
+  // point of each channel can, the two integers of each item-vector record and the 80
+  // reserved bytes at 12380. The screen's constructor runs it, and so does the game state
+  // before it fills a fresh record.
+  void Init();
 };
+
+// ---------------------------------------------------------------------------------------
+// The channel game's area of a screen record: the moving cans (channelItems, 15 records
+// of 220 bytes) and the turntables (channelJoints, 6 records of 51 bytes). Each record is
+// read and written field by field, little-endian, floats as their IEEE-754 bytes. A name
+// field holds at most 49 characters and its terminator; a longer name is cut (the game
+// refuses such names when it reads its configuration) and a stored field without a
+// terminator is read up to its end.
+
+constexpr size_t kChannelItemSlots = 15;
+constexpr size_t kChannelJointSlots = 6;
+constexpr size_t kChannelItemRecordSize = 220;
+constexpr size_t kChannelJointRecordSize = 51;
+constexpr size_t kChannelNameSize = 50;
+// The longest name a channel record keeps.
+constexpr size_t kChannelNameMax = kChannelNameSize - 1;
+// The record's first channel integers: lives, mistakes, score (cans fed right).
+enum ChannelInt { kChannelLives = 0, kChannelMistakes = 1, kChannelScore = 2 };
+
+struct ChannelItemRecord {
+  std::string foodSet;      //   0 char[50] the pool clone that is drawn
+  std::string way;          //  50 char[50]
+  std::string joint;        // 100 char[50] "" when none
+  std::string consumer;     // 150 char[50]
+  float offsetX = 0.0f;     // 200 the food image's offset from its base position
+  float offsetY = 0.0f;     // 204
+  int32_t targetX = 0;      // 208
+  int32_t targetY = 0;      // 212
+  float speed = 0.0f;       // 216 ms per pixel
+};
+
+struct ChannelJointRecord {
+  std::string name;         //   0 char[50] "" when the record holds no turntable
+  bool rotated = false;     //  50 one byte, 1 = rotated
+};
+
+// Can `index` (below kChannelItemSlots; another index stops the program) of the record.
+ChannelItemRecord GetChannelItem(const ScreenRecord& record, size_t index);
+void SetChannelItem(ScreenRecord& record, size_t index, const ChannelItemRecord& item);
+// Turntable `index` (below kChannelJointSlots).
+ChannelJointRecord GetChannelJoint(const ScreenRecord& record, size_t index);
+void SetChannelJoint(ScreenRecord& record, size_t index, const ChannelJointRecord& joint);
 
 // Writes the record's 12,528 stored bytes to `out`.
 void WriteScreenRecord(const ScreenRecord& record, uint8_t* out);
