@@ -137,12 +137,13 @@ VisualItem* VisualItemManager::InsertItemBefore(VisualItem* item, VisualItem* ex
   return item;
 }
 
-VisualItem* VisualItemManager::InsertItemAfter(VisualItem* item, VisualItem* existing) {
+VisualItem* VisualItemManager::InsertItemAfter(VisualItem* item, VisualItem* existing,
+                                               bool keepIndex) {
   auto it = std::find(mItems.begin(), mItems.end(), existing);
   if (!item || it == mItems.end()) return nullptr;
   mItems.insert(std::next(it), item);
   if (VisualItemSet* set = Enroll(item)) {
-    item->SetIndex(set->GetMaxIndex() + 1);
+    if (!keepIndex) item->SetIndex(set->GetMaxIndex() + 1);
     set->AddItem(item);
   }
   return item;

@@ -81,10 +81,10 @@ class VisualItemManager {
   void AddSet(VisualItemSet* set);
   // Inserts `item` before or after `existing` in the draw list and puts it into the set of
   // its name (made when missing); InsertItemAfter first gives it the index after the set's
-  // highest. The manager then owns it. Null, and nothing inserted, when `existing` is not
-  // in the list.
+  // highest unless `keepIndex` (an item moved in the draw list keeps its slot). The
+  // manager then owns it. Null, and nothing inserted, when `existing` is not in the list.
   VisualItem* InsertItemBefore(VisualItem* item, VisualItem* existing);
-  VisualItem* InsertItemAfter(VisualItem* item, VisualItem* existing);
+  VisualItem* InsertItemAfter(VisualItem* item, VisualItem* existing, bool keepIndex = false);
   // Unlinks the item from the draw list; the caller owns it afterwards.
   void RemoveItem(VisualItem* item);
   // Drops the set from the map and its items from the draw list; the caller owns them.
