@@ -166,22 +166,27 @@ def icon(kind):
     return img
 
 
-def help_screen():
+def help_page(title, lines, first_y=150, size=22):
+    """A help picture: a light page with a title and lines of text, 800 x 520."""
     img = canvas(800, 520)
     d = ImageDraw.Draw(img)
     d.rounded_rectangle([0, 0, 799, 519], radius=30, fill=(250, 240, 210, 245), outline=(120, 80, 40, 255), width=6)
-    d.text((400, 60), "How to play", font=font(40), fill=(90, 60, 30, 255), anchor="mm")
-    lines = ["Find the things listed at the bottom of the screen",
-             "and click them in the picture.",
-             "",
-             "Litter goes into the bin: click it to pick it up,",
-             "then click the bin.",
-             "",
-             "The map button takes you back; your progress is kept.",
-             "Click anywhere to close this page."]
+    d.text((400, 60), title, font=font(40), fill=(90, 60, 30, 255), anchor="mm")
     for i, line in enumerate(lines):
-        d.text((400, 150 + 38 * i), line, font=font(22), fill=(90, 60, 30, 255), anchor="mm")
+        d.text((400, first_y + 38 * i), line, font=font(size), fill=(90, 60, 30, 255), anchor="mm")
     return img
+
+
+def help_screen():
+    return help_page("How to play",
+                     ["Find the things listed at the bottom of the screen",
+                      "and click them in the picture.",
+                      "",
+                      "Litter goes into the bin: click it to pick it up,",
+                      "then click the bin.",
+                      "",
+                      "The map button takes you back; your progress is kept.",
+                      "Click anywhere to close this page."])
 
 
 # ---- the elephants' yard -----------------------------------------------------------------------

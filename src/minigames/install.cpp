@@ -1,6 +1,7 @@
 #include "minigames/install.h"
 
 #include "minigames/cardtest/card_test.h"
+#include "minigames/channel/channel.h"
 #include "minigames/kufr/kufr.h"
 #include "minigames/puzzle/scene_puzzle_minigame.h"
 #include "shell/window_types.h"
@@ -11,6 +12,7 @@ void InstallMinigames() {
   ProvideWindowType("Puzzle", ScenePuzzleMinigame::ClassId());
   ProvideWindowType("Kufr", Kufr::ClassId());
   ProvideWindowType("CardTest", CardTest::ClassId());
+  ProvideWindowType("Channel", Channel::ClassId());
 }
 
 }  // namespace morvanto
