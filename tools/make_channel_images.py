@@ -67,14 +67,27 @@ def background():
     return img
 
 
-def turntable():
+def turntable(points_right=False):
+    """A turntable; its arrow shows where it sends the cans, and the picture turns a
+    quarter clockwise with it: down, then left (or right, then down)."""
     img = canvas(48, 48)
     d = ImageDraw.Draw(img)
     d.ellipse([1, 1, 46, 46], fill=(160, 60, 40, 255), outline=INK, width=3)
     d.ellipse([8, 8, 39, 39], fill=(215, 120, 60, 255))
-    # The arrow shows where it sends the cans: down, and turned a quarter clockwise, left.
-    d.polygon([(24, 38), (34, 24), (28, 24), (28, 10), (20, 10), (20, 24), (14, 24)],
-              fill=(250, 235, 200, 255), outline=INK)
+    arrow = [(24, 38), (34, 24), (28, 24), (28, 10), (20, 10), (20, 24), (14, 24)]
+    if points_right:
+        arrow = [(y, 48 - x) for x, y in arrow]
+    d.polygon(arrow, fill=(250, 235, 200, 255), outline=INK)
+    return img
+
+
+def return_hatch():
+    """Where a can sent back to the car goes: a hatch with a turning-back arrow."""
+    img = canvas(48, 48)
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([2, 2, 45, 45], radius=8, fill=(90, 90, 100, 255), outline=INK, width=3)
+    d.arc([10, 10, 38, 38], 200, 520, fill=(240, 200, 60, 255), width=4)
+    d.polygon([(8, 20), (18, 14), (18, 26)], fill=(240, 200, 60, 255))
     return img
 
 
@@ -204,9 +217,9 @@ def help_screen():
     img = help_page("The food network",
                     ["The car brings cans of food to the three bays;",
                      "they run along the belts to the animals.",
-                     "",
-                     "Click a turntable to turn it: it sends the cans",
-                     "the other way. A turntable busy with a can stays put.",
+                     "Click a turntable to turn it: it sends the cans the other way",
+                     "(a turntable busy with a can stays put). Left alone, they send",
+                     "every can back to the car.",
                      "",
                      "Fish for the penguin, bananas for the monkey, meat for the lion.",
                      "A can for the wrong animal costs a life; the third ends the game.",
@@ -221,11 +234,13 @@ def help_screen():
 
 def main():
     save(background(), DIR + "background.png")
-    for length in (150, 120, 140):
+    for length in (150, 120, 140, 70):
         save(belt(length, True), DIR + "belt_v%d.png" % length)
     for length in (161, 121):
         save(belt(length, False), DIR + "belt_h%d.png" % length)
     save(turntable(), DIR + "turntable.png")
+    save(turntable(True), DIR + "turntable_right.png")
+    save(return_hatch(), DIR + "return.png")
     save(door(), DIR + "door.png")
     save(car(), DIR + "car.png")
     for kind in (1, 2, 3):

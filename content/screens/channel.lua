@@ -1,13 +1,15 @@
 -- The food network (minigame 14): the car brings cans to the three bays at the top; they
--- run down the belts, merge, and two turntables send each can to the monkey (bananas),
--- the penguin (fish) or the lion (meat). The keys of channel_config are in
--- docs/content.md ("The channel game"). Pictures: tools/make_channel_images.py.
+-- run down the belts and merge, and three turntables send each can to the monkey
+-- (bananas), the penguin (fish) or the lion (meat). Left alone, the turntables send every
+-- can back to the car, which costs a life. The keys of channel_config are in
+-- docs/content.md ("The food network"). Pictures: tools/make_channel_images.py.
 --
 -- The network (belts 18 px wide; the points are where belts meet):
 --   bays 1, 2, 3 at x 352, 512, 672, belts down to y 300; bays 1 and 3 turn toward A;
 --   A (512, 300): down to the turntable B (512, 420);
---   B: down to the lion (512, 560), or, turned, left to the turntable C (392, 420);
---   C: down to the penguin (392, 560), or, turned, left and down to the monkey (272, 560).
+--   B: down to the turntable F (512, 490), or, turned, left to the turntable C (392, 420);
+--   C: down to the penguin (392, 560), or, turned, left and down to the monkey (272, 560);
+--   F: right to the return hatch (673, 490), or, turned, down to the lion (512, 560).
 dofile("scripts/scene_common.lua")
 
 local function way(name, picture, x, y)
@@ -63,16 +65,18 @@ add(way("channel_rg_way1", "belt_v150.png", 343, 150),
     way("channel_rg_way9", "belt_v140.png", 383, 420),
     way("channel_rg_way11", "belt_h121.png", 272, 411),
     way("channel_rg_way12", "belt_v140.png", 263, 420),
-    way("channel_rg_way13", "belt_v140.png", 503, 420))
--- The feeding chutes at the belts' ends, and the hatch by the road the cans must never go
--- back to.
+    way("channel_rg_way13", "belt_v70.png", 503, 420),
+    way("channel_rg_way14", "belt_h161.png", 512, 481),
+    way("channel_rg_way15", "belt_v70.png", 503, 490))
+-- The feeding chutes at the belts' ends, and the hatch back to the car.
 add({ name = "channel_rg_consumer1", image = { image = "chute.png", x = 368, y = 536 } },
     { name = "channel_rg_consumer2", image = { image = "chute.png", x = 248, y = 536 } },
     { name = "channel_rg_consumer3", image = { image = "chute.png", x = 488, y = 536 } },
-    { name = "channel_rg_producer", image = { image = "chute.png", x = 240, y = 88 } })
+    { name = "channel_rg_producer", image = { image = "return.png", x = 649, y = 466 } })
 -- The turntables, over the belts.
 add({ name = "channel_pr_turntable1", image = { image = "turntable.png", x = 368, y = 396 } },
-    { name = "channel_pr_turntable2", image = { image = "turntable.png", x = 488, y = 396 } })
+    { name = "channel_pr_turntable2", image = { image = "turntable.png", x = 488, y = 396 } },
+    { name = "channel_pr_turntable3", image = { image = "turntable_right.png", x = 488, y = 466 } })
 -- The food templates (hidden: the cans are copies of them), drawn over the belts.
 add({ name = "channel_pr_food1", image = { image = "food1.png", x = 100, y = 160 } },
     { name = "channel_pr_food2", image = { image = "food2.png", x = 100, y = 160 } },
@@ -145,17 +149,23 @@ return scene_style {
       { item = "channel_rg_way9", left = "channel_rg_consumer1", right = "channel_rg_producer" },
       { item = "channel_rg_way11", left = "channel_rg_way12", right = "channel_rg_producer" },
       { item = "channel_rg_way12", left = "channel_rg_consumer2", right = "channel_rg_producer" },
-      { item = "channel_rg_way13", left = "channel_rg_consumer3", right = "channel_rg_producer" },
+      { item = "channel_rg_way13", left = "channel_rg_way14", right = "channel_rg_producer" },
+      { item = "channel_rg_way14", left = "channel_rg_producer", right = "channel_rg_producer" },
+      { item = "channel_rg_way15", left = "channel_rg_consumer3", right = "channel_rg_producer" },
     },
     Joints = {
       -- C: the penguin, or turned, the monkey.
       { visual_item_set = "channel_pr_turntable1", animation = "",
         normal_map = { { item = "channel_rg_way7", left = "channel_rg_way9" } },
         rotated_map = { { item = "channel_rg_way7", left = "channel_rg_way11" } } },
-      -- B: the lion, or turned, on to C.
+      -- B: on to F, or turned, on to C.
       { visual_item_set = "channel_pr_turntable2", animation = "",
         normal_map = { { item = "channel_rg_way6", left = "channel_rg_way13" } },
         rotated_map = { { item = "channel_rg_way6", left = "channel_rg_way7" } } },
+      -- F: back to the car, or turned, the lion.
+      { visual_item_set = "channel_pr_turntable3", animation = "",
+        normal_map = { { item = "channel_rg_way13", left = "channel_rg_way14" } },
+        rotated_map = { { item = "channel_rg_way13", left = "channel_rg_way15" } } },
     },
     -- The more cans fed, the sooner the next car and the faster the cans.
     SpeedMap = {

@@ -245,7 +245,7 @@ TEST_F(ChannelScreenTest, TheThirdMistakeEndsTheGameOnceEvenWhenTwoCansGoWrongIn
   for (int i = 0; i < 2; ++i) {
     screen_->ProduceFood(1, 2);
     ChannelItemInfo* can = Cans().back();
-    can->SetWay(Set("channel_rg_way13"));
+    can->SetWay(Set("channel_rg_way15"));
     can->SetTargetPoint(TPoint(512, 560));
     can->SetSchedule(kAtWayEnd);
   }
@@ -302,7 +302,8 @@ TEST_F(ChannelScreenTest, FifteenCansAndATurnedTurntableComeBackInPlaceStandingS
   EXPECT_FALSE(GetChannelJoint(stored, 0).rotated);
   EXPECT_EQ(GetChannelJoint(stored, 1).name, "channel_pr_turntable2");
   EXPECT_TRUE(GetChannelJoint(stored, 1).rotated);
-  EXPECT_EQ(GetChannelJoint(stored, 2).name, "");
+  EXPECT_EQ(GetChannelJoint(stored, 2).name, "channel_pr_turntable3");
+  EXPECT_EQ(GetChannelJoint(stored, 3).name, "");
 
   ASSERT_NE(Open(), nullptr);
   ASSERT_EQ(Cans().size(), 15u);
