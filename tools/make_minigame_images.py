@@ -157,11 +157,15 @@ CARD_W, CARD_H = 90, 110
 
 
 def card_back():
-    img = canvas(CARD_W, CARD_H)
-    d = ImageDraw.Draw(img)
-    d.rounded_rectangle([0, 0, CARD_W - 1, CARD_H - 1], radius=10, fill=(60, 110, 190, 255), outline=(250, 250, 250, 255), width=4)
+    stripes = Image.new("RGBA", (CARD_W, CARD_H), (60, 110, 190, 255))
+    ds = ImageDraw.Draw(stripes)
     for k in range(-CARD_H, CARD_W, 14):
-        d.line([(k, 0), (k + CARD_H, CARD_H)], fill=(80, 130, 210, 255), width=4)
+        ds.line([(k, 0), (k + CARD_H, CARD_H)], fill=(80, 130, 210, 255), width=4)
+    shape = Image.new("L", (CARD_W, CARD_H), 0)
+    ImageDraw.Draw(shape).rounded_rectangle([0, 0, CARD_W - 1, CARD_H - 1], radius=10, fill=255)
+    img = canvas(CARD_W, CARD_H)
+    img.paste(stripes, (0, 0), shape)
+    d = ImageDraw.Draw(img)
     d.rounded_rectangle([0, 0, CARD_W - 1, CARD_H - 1], radius=10, outline=(250, 250, 250, 255), width=4)
     cx, cy = CARD_W // 2, CARD_H // 2 + 6
     d.ellipse([cx - 16, cy - 8, cx + 16, cy + 20], fill=(250, 250, 250, 255))
