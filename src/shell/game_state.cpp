@@ -28,7 +28,9 @@ constexpr size_t kMaxScreenNameLength = kScreenNameSize - 1;
 constexpr const char* kScriptFunctions[] = {
     "SelectScreen",  "SelectedScreen", "SelectVisitId", "SelectGameplay", "SelectedVisitId",
     "IsGameComplete", "GetCutsceneIndex", "SelectReward", "SelectedReward", "SelectPausal",
-    "SelectedPausal", "SetExtraVisit", "SetScriptBlock"};
+    "SelectedPausal", "SetExtraVisit", "SetScriptBlock",
+    // What the main loop's cutscene routes ask: the player's rank and the one-time bits.
+    "GetPlayerLevel", "IsTipPending", "MarkTipShown"};
 
 TScript* MainScript() {
   TWindowManager* wm = TWindowManager::GetInstance();
@@ -119,6 +121,9 @@ void GameState::BindScriptFunctions() {
   BindMemberFunction(script, "SelectedPausal", this, &GameState::SelectedPausal);
   BindMemberFunction(script, "SetExtraVisit", this, &GameState::SetExtraVisit);
   BindMemberFunction(script, "SetScriptBlock", this, &GameState::SetScriptBlock);
+  BindMemberFunction(script, "GetPlayerLevel", this, &GameState::GetPlayerLevel);
+  BindMemberFunction(script, "IsTipPending", this, &GameState::IsTipPending);
+  BindMemberFunction(script, "MarkTipShown", this, &GameState::MarkTipShown);
   mBound = true;
 }
 

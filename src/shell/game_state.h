@@ -109,6 +109,8 @@ class GameState {
   bool IsGameComplete() const { return false; }
   unsigned GetCutsceneIndex() const { return mCutsceneIndex; }
   void SetScriptBlock(int block);
+  // The player's rank (the record's level).
+  unsigned GetPlayerLevel() const { return mRecord->level; }
 
   // --- stars, visits, tips, locations ------------------------------------------------------------
   // The balance never goes below 0; positive amounts also count into starsEarned.

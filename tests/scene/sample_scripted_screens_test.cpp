@@ -18,6 +18,7 @@
 #include "shell/game_state.h"
 #include "shell/settings.h"
 #include "toolkit/balloon.h"
+#include "toolkit/visual_item_manager.h"
 
 namespace morvanto {
 namespace {
@@ -136,6 +137,31 @@ TEST_F(SampleScriptedScreensTest, EachCutscenePlaysToItsEnd) {
     platform_->RunFrame();
   }
   EXPECT_EQ(GameState::Instance()->GetStars(), 0) << "the outro starts the game anew";
+}
+
+// The sample main loop itself: when the player's rank has risen while a screen was open,
+// the intermezzo plays before the next screen.
+TEST_F(SampleScriptedScreensTest, TheMainLoopCelebratesARankThatRoseWithTheIntermezzo) {
+  GameState::RegisterLuaFunctions();
+  wm_->DestroyAll();
+  ASSERT_TRUE(wm_->GetScript()->RunScript("scripts/mainloop.lua"));
+  ASSERT_TRUE(Until(100, [&] { return wm_->GetModalStack().size() >= 2; }));
+  const std::string home = TopModal();
+  GameState::Instance()->Record().level = 2;
+  ASSERT_TRUE(wm_->PopModal(home));
+  ASSERT_TRUE(Until(100, [&] { return TopModal() == "scene"; }));
+  auto* screen = static_cast<DummyScreen*>(wm_->GetTopModalWindow()->GetChildWindow("game_screen_window"));
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->GetScreenName(), "intermezzo_first");
+  EXPECT_NE(screen->GetAvatarManager()->GetSet("avatars_pr_avatarrank2", true), nullptr);
+  // A click leaves it, and the main loop goes home.
+  screen->OnMouseDown(TPoint(500, 400));
+  ASSERT_TRUE(Until(100, [&] { return TopModal() == home; }));
+  const std::string log = testsupport::ReadFile(dir_ + "/log.txt");
+  const size_t intermezzo = log.find("main loop: opening screens/intermezzo_first.lua");
+  ASSERT_NE(intermezzo, std::string::npos) << log;
+  EXPECT_NE(log.find("main loop: opening", intermezzo + 1), std::string::npos);
+  wm_->DestroyAll();
 }
 
 }  // namespace

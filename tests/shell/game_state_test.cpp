@@ -489,13 +489,19 @@ TEST_F(GameStateTest, ScriptFunctions) {
   EXPECT_EQ(G().Record().scriptBlock, 20u);
   EXPECT_EQ(Lua("IsGameComplete()"), "false");
   EXPECT_EQ(Lua("GetCutsceneIndex()"), "0");
+  G().Record().level = 3;
+  EXPECT_EQ(Lua("GetPlayerLevel()"), "3");
+  EXPECT_EQ(Lua("IsTipPending(48)"), "true");
+  LuaRun("MarkTipShown(48)");
+  EXPECT_EQ(Lua("IsTipPending(48)"), "false");
+  EXPECT_FALSE(G().IsTipPending(48));
 
   LuaRun("DeinitializeGameState()");
   EXPECT_FALSE(GameState::Exists());
   for (const char* name : {"SelectScreen", "SelectedScreen", "SelectVisitId", "SelectGameplay",
                            "SelectedVisitId", "IsGameComplete", "GetCutsceneIndex", "SelectReward",
                            "SelectedReward", "SelectPausal", "SelectedPausal", "SetExtraVisit",
-                           "SetScriptBlock"}) {
+                           "SetScriptBlock", "GetPlayerLevel", "IsTipPending", "MarkTipShown"}) {
     EXPECT_EQ(Lua(std::string(name) + "()").rfind("error: ", 0), 0u) << name;
   }
   EXPECT_EQ(Lua("type(InitializeGameState)"), "function");
