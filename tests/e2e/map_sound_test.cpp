@@ -31,6 +31,10 @@ TEST(MapSound, TheMapsMusicPlaysUntilTheOptionsMuteIt) {
   ASSERT_NE(run.content, "");
   testsupport::ReplaceInFile(run.content + "/scripts/mainloop.lua", "local home = \"scripts/title.lua\"",
                              "local home = \"screens/map_menu.lua\"");
+  // The new profile's intro before its first map has a test of its own; here the map opens
+  // at once, so that the music's times are the map's.
+  testsupport::ReplaceInFile(run.content + "/scripts/mainloop.lua", "if intro_due(path) then",
+                             "if false then");
   run.input = kInput;
   run.stepMs = kStepMs;
   run.frames = 1000;
