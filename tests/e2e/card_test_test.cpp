@@ -10,41 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "fw/prefs.h"
 #include "game_run.h"
 #include "shell/progress_record.h"
 #include "test_support.h"
+#include "tester_profile.h"
 
 namespace {
 
 using morvanto::ProgressRecord;
 using morvanto::ScreenRecord;
-
-// Tests 1, 2 and 1 are dealt, in this order.
-void SeedTester(const std::string& folder) {
-  fw::SetPrefsFolder(folder);
-  TPrefs prefs(false);
-  prefs.SetStr("user_name", "Tester", 0, false);
-  prefs.SetInt("current_user", 0, -1, false);
-  auto record = std::make_unique<ProgressRecord>();
-  record->level = 1;
-  record->stars = 60;
-  for (uint32_t tip : {15, 16, 17, 18, 19, 20, 31, 32, 33}) record->MarkTipShown(tip);
-  record->MarkVisitDone(1);
-  const uint32_t deck[] = {1, 2, 1};
-  for (uint32_t i = 0; i < 3; ++i) record->cardDeck[i] = deck[i];
-  record->cardsLeft = 3;
-  morvanto::SaveProgressRecord(prefs, 0, *record);
-  ASSERT_TRUE(prefs.SavePrefs());
-}
-
-std::unique_ptr<ProgressRecord> Stored(const std::string& folder) {
-  fw::SetPrefsFolder(folder);
-  TPrefs prefs(true);
-  auto record = std::make_unique<ProgressRecord>();
-  EXPECT_EQ(morvanto::LoadProgressRecord(prefs, 0, *record), morvanto::ProgressLoadResult::kLoaded);
-  return record;
-}
 
 // A colour near another, channel by channel.
 bool Near(uint32_t argb, uint32_t rgb, int tolerance = 24) {
@@ -70,7 +44,12 @@ TEST(CardTestRun, ThreeRoundsToAPassRaiseTheRank) {
                          "DoModal('screens/cardtest.lua')\n"
                          "WriteDbg('e2e: the card test has closed')\n");
   run.prefs = tmp + "/prefs";
-  SeedTester(run.prefs);
+  testsupport::TesterProfile tester;
+  tester.stars = 60;
+  tester.tipsShown = testsupport::IntroductionsSeen();
+  tester.visitsDone = testsupport::FirstCatalogueVisits(1);
+  tester.cardDeck = {1, 2, 1};  // tests 1, 2 and 1 are dealt, in this order
+  testsupport::SeedTesterProfile(run.prefs, tester);
   run.input = testsupport::ReadFile(testsupport::TestsDir() + "/e2e/card_test/direct.txt");
   run.frames = 1200;
   run.timeoutSeconds = 60;
@@ -102,7 +81,8 @@ TEST(CardTestRun, ThreeRoundsToAPassRaiseTheRank) {
 
   // Passed with two mistakes: the rank rose, the fee is done with, and the quit on the
   // final screen left a fresh record for the next level's test.
-  const std::unique_ptr<ProgressRecord> progress = Stored(run.prefs);
+  const std::unique_ptr<ProgressRecord> progress = testsupport::StoredProgress(run.prefs);
+  ASSERT_NE(progress, nullptr);
   EXPECT_EQ(progress->level, 2u);
   EXPECT_EQ(progress->cardTestFeePaid, 0);
   EXPECT_EQ(progress->stars, 60) << "without the map the fee is 0, and a test pays no reward";
