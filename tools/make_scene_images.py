@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws the pictures of the sample scenes: the shared HUD, avatars, cursors and gameplay
-icons, the scenes' help picture, and each scene's background, items and HUD icons.
+icons, the scenes' help picture, the statistic screen at the end of a scene, and each
+scene's background, items, clickable parts and HUD icons.
 
 Run from the repository root: /usr/bin/python3 tools/make_scene_images.py (Debian's
 python3-pil). The outputs are committed. Where the pictures stand is written in the scene
@@ -91,15 +92,16 @@ def sad_star():
 
 
 def tip_window():
+    """The tip bubble: dark, under the tip's white text."""
     img = canvas(230, 110)
     d = ImageDraw.Draw(img)
-    d.rounded_rectangle([0, 0, 229, 109], radius=16, fill=(255, 250, 225, 240), outline=(120, 80, 40, 255), width=3)
+    d.rounded_rectangle([0, 0, 229, 109], radius=16, fill=(70, 50, 30, 235), outline=(240, 210, 140, 255), width=3)
     return img
 
 
 def tip_arrow():
     img = canvas(24, 24)
-    ImageDraw.Draw(img).polygon([(0, 0), (23, 0), (12, 23)], fill=(255, 250, 225, 255), outline=(120, 80, 40, 255))
+    ImageDraw.Draw(img).polygon([(0, 0), (23, 0), (12, 23)], fill=(240, 210, 140, 255), outline=(70, 50, 30, 255))
     return img
 
 
@@ -387,6 +389,130 @@ def sign_place():
     return img
 
 
+# ---- the statistic screen ----------------------------------------------------------------------
+
+def statistic_veil():
+    """The blue veil over the scene while the statistics show (the screen above the HUD)."""
+    return Image.new("RGBA", (1024, 685), (20, 50, 110, 150))
+
+
+def statistic_window():
+    """A dark window, so that the award stars (drawn additively) glow on it."""
+    img = canvas(440, 360)
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([0, 0, 439, 359], radius=24, fill=(34, 38, 72, 245), outline=(220, 180, 90, 255), width=5)
+    d.rounded_rectangle([20, 14, 419, 64], radius=14, fill=(70, 64, 120, 255))
+    d.rounded_rectangle([30, 178, 409, 344], radius=14, fill=(20, 22, 48, 255))
+    return img
+
+
+def toucan():
+    img = canvas(130, 130)
+    d = ImageDraw.Draw(img)
+    d.line([(10, 118), (120, 118)], fill=(110, 80, 50, 255), width=8)
+    d.ellipse([30, 40, 90, 116], fill=(30, 30, 35, 255))
+    d.ellipse([44, 58, 72, 92], fill=(250, 240, 200, 255))
+    d.ellipse([40, 18, 84, 60], fill=(30, 30, 35, 255))
+    d.polygon([(78, 26), (128, 36), (118, 48), (78, 48)], fill=(250, 150, 30, 255), outline=INK)
+    d.line([(80, 42), (120, 44)], fill=(220, 60, 40, 255), width=3)
+    d.ellipse([62, 28, 72, 38], fill=(120, 200, 240, 255))
+    d.ellipse([65, 31, 69, 35], fill=INK)
+    d.line([(50, 116), (46, 124)], fill=(240, 160, 40, 255), width=3)
+    d.line([(70, 116), (74, 124)], fill=(240, 160, 40, 255), width=3)
+    return img
+
+
+# ---- clickable parts ----------------------------------------------------------------------------
+
+def bird():
+    img = canvas(44, 32)
+    d = ImageDraw.Draw(img)
+    d.ellipse([6, 8, 34, 30], fill=(230, 90, 60, 255), outline=INK, width=2)
+    d.ellipse([24, 2, 40, 18], fill=(230, 90, 60, 255), outline=INK, width=2)
+    d.polygon([(39, 8), (44, 11), (39, 13)], fill=(250, 200, 40, 255))
+    d.ellipse([31, 7, 34, 10], fill=INK)
+    d.polygon([(8, 16), (0, 10), (6, 24)], fill=(180, 60, 40, 255))
+    return img
+
+
+def butterfly():
+    img = canvas(44, 34)
+    d = ImageDraw.Draw(img)
+    for box in ([2, 2, 21, 18], [23, 2, 42, 18]):
+        d.ellipse(box, fill=(240, 140, 220, 255), outline=INK, width=2)
+    for box in ([6, 16, 21, 32], [23, 16, 38, 32]):
+        d.ellipse(box, fill=(250, 200, 90, 255), outline=INK, width=2)
+    d.line([(22, 4), (22, 32)], fill=INK, width=3)
+    return img
+
+
+def hidden_star(size=30):
+    """A star tucked into a scene: a small bright star, found by the sharp-eyed."""
+    return star(size, (255, 230, 90, 255), (170, 110, 0, 255))
+
+
+# ---- the tutorial: the apes' island --------------------------------------------------------------
+
+def ape(d, x, y, s, fur=(120, 80, 50, 255)):
+    d.ellipse([x + 10 * s, y + 30 * s, x + 70 * s, y + 100 * s], fill=fur, outline=INK, width=2)
+    d.ellipse([x + 18 * s, y, x + 62 * s, y + 42 * s], fill=fur, outline=INK, width=2)
+    d.ellipse([x + 26 * s, y + 12 * s, x + 54 * s, y + 38 * s], fill=(230, 190, 150, 255))
+    d.ellipse([x + 31 * s, y + 17 * s, x + 36 * s, y + 22 * s], fill=INK)
+    d.ellipse([x + 44 * s, y + 17 * s, x + 49 * s, y + 22 * s], fill=INK)
+    d.arc([x + 32 * s, y + 22 * s, x + 48 * s, y + 34 * s], 20, 160, fill=INK, width=2)
+    d.line([(x + 68 * s, y + 60 * s), (x + 90 * s, y + 40 * s), (x + 86 * s, y + 20 * s)], fill=fur, width=max(2, int(8 * s)))
+
+
+def apes_background():
+    img = gradient(1024, 700, (150, 210, 235), (220, 240, 230))
+    d = ImageDraw.Draw(img)
+    d.rectangle([0, 330, 1023, 699], fill=(96, 150, 70, 255))
+    d.ellipse([280, 250, 760, 420], fill=(120, 170, 80, 255))
+    for x, h in ((80, 120), (330, 90), (620, 110), (900, 100)):
+        d.rectangle([x - 12, h, x + 12, 360], fill=(110, 80, 50, 255))
+        for dx, dy in ((-60, -10), (60, -10), (0, -40)):
+            d.ellipse([x + dx - 60, h + dy - 30, x + dx + 60, h + dy + 40], fill=(50, 120, 60, 255))
+    d.line([(80, 200), (330, 170)], fill=(140, 110, 60, 255), width=5)
+    d.line([(620, 190), (900, 180)], fill=(140, 110, 60, 255), width=5)
+    ape(d, 430, 260, 1.4)
+    rng = random.Random(11)
+    for _ in range(90):
+        x, y = rng.randrange(0, 1024), rng.randrange(380, 700)
+        d.line([(x, y), (x + 2, y - 6)], fill=(70, 120, 50, 255), width=2)
+    return img.filter(ImageFilter.SMOOTH)
+
+
+def monkey(fur):
+    img = canvas(96, 104)
+    ape(ImageDraw.Draw(img), 2, 2, 1.0, fur)
+    return img
+
+
+def banana():
+    img = canvas(64, 40)
+    d = ImageDraw.Draw(img)
+    d.chord([2, -30, 62, 36], 20, 160, fill=(250, 220, 60, 255), outline=INK, width=2)
+    d.rectangle([4, 8, 10, 14], fill=(120, 90, 40, 255))
+    return img
+
+
+def coconut():
+    img = canvas(46, 46)
+    d = ImageDraw.Draw(img)
+    d.ellipse([2, 2, 44, 44], fill=(120, 80, 45, 255), outline=INK, width=2)
+    for x, y in ((16, 14), (27, 14), (21, 24)):
+        d.ellipse([x, y, x + 5, y + 5], fill=(60, 40, 20, 255))
+    return img
+
+
+def mango():
+    img = canvas(44, 50)
+    d = ImageDraw.Draw(img)
+    d.ellipse([2, 8, 42, 48], fill=(240, 150, 50, 255), outline=INK, width=2)
+    d.ellipse([20, 0, 36, 12], fill=(70, 150, 60, 255), outline=INK, width=1)
+    return img
+
+
 def main():
     save(hud_band(), "hud/band.png")
     save(round_button((70, 120, 200, 255), "?"), "hud/help.png")
@@ -414,6 +540,11 @@ def main():
 
     save(help_screen(), "images/help_screen_game.png")
 
+    save(statistic_veil(), "stat/bluebg.png")
+    save(statistic_window(), "stat/window.png")
+    save(toucan(), "stat/toucan.png")
+    save(star(64, (255, 215, 70, 255), (170, 110, 0, 255)), "stat/awardstar.png")
+
     elephants = {"calf": elephant_calf(), "bucket": bucket(), "peanut": peanut(),
                  "feather1": feather((240, 120, 160, 255)), "feather2": feather((120, 200, 240, 255)),
                  "feather3": feather((250, 220, 80, 255)), "ball": ball(), "brush": brush(),
@@ -423,6 +554,18 @@ def main():
         save(img, "scenes/elephants/%s.png" % name)
     for name in ("calf", "drum", "hat"):
         save(silhouette(elephants[name]), "scenes/elephants/%s_silhouette.png" % name)
+    save(bird(), "scenes/elephants/bird.png")
+    save(butterfly(), "scenes/elephants/butterfly.png")
+    save(hidden_star(), "scenes/elephants/star.png")
+
+    apes = {"monkey6": monkey((120, 80, 50, 255)), "monkey2": monkey((150, 110, 70, 255)),
+            "monkey4": monkey((90, 60, 40, 255)), "banana": banana(), "coconut": coconut(),
+            "mango": mango(), "star4": hidden_star(), "star5": hidden_star()}
+    save(apes_background(), "scenes/apes/background.png")
+    for name, img in apes.items():
+        save(img, "scenes/apes/%s.png" % name)
+    for name in ("banana", "coconut", "mango"):
+        save(silhouette(apes[name]), "scenes/apes/%s_silhouette.png" % name)
 
     polar = {"paper8": paper(), "can": can(), "bottle": bottle(), "bag": bag()}
     save(polar_background(), "scenes/polar_animals/background.png")

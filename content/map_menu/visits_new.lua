@@ -10,6 +10,9 @@
 -- its keys: name, gameplay, rank, reward, pausal, cheatbonus. It offers the visits in this
 -- order, at most two at a time: list each screen's visits in the order they are played.
 return {
+  -- The tutorial: its tips belong to a profile's very first scene.
+  { screen = "apes", visit_id = 5, description = "visit_5", name = "visit_5_name",
+    gameplay = "improper sill", rank = 1, reward = 10, pausal = 5 },
   { screen = "elephants", visit_id = 1, description = "visit_1", name = "visit_1_name",
     gameplay = "animal coll", rank = 1, reward = 10, pausal = 5 },
   { screen = "polar_animals", visit_id = 7, description = "visit_7", name = "visit_7_name",

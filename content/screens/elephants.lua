@@ -21,9 +21,28 @@ return scene_style {
     { name = "elephants_li_brush", image = { image = "brush.png", x = 300, y = 539 } },
     { name = "elephants_li_drum", image = { image = "drum.png", x = 880, y = 319 } },
     { name = "elephants_li_hat", image = { image = "hat.png", x = 450, y = 389 } },
+    -- Clickable parts: a bird on the tree that hops when clicked, a butterfly that flutters
+    -- when the mouse passes, and a star hidden by the right-hand tree.
+    { name = "elephants_pr_bird", image = { image = "bird.png", x = 258, y = 121 } },
+    { name = "elephants_pr_butterfly", image = { image = "butterfly.png", x = 420, y = 279 } },
+    { name = "elephants_pr_star", image = { image = "star.png", x = 722, y = 407 } },
   },
   scene_items_animations = {
     { name = "elephants_li_calf", referenced_animation = "_bob" },
+    { name = "elephants_pr_bird", type = "position", animation_duration = 480, one_shot = true,
+      paused = true, { time = 0, y = 0 }, { time = 120, y = -18 }, { time = 240, y = 0 },
+      { time = 360, y = -8 }, { time = 480, y = 0 } },
+    { name = "elephants_pr_butterfly", type = "position", animation_duration = 900, one_shot = true,
+      paused = true, { time = 0, x = 0, y = 0 }, { time = 300, x = 14, y = -16 },
+      { time = 600, x = -10, y = -24 }, { time = 900, x = 0, y = 0 } },
+  },
+  clickable_parts = {
+    { name = "elephants_pr_bird", action_to_do = "animation", action_to_do_params = "position",
+      action_type = "click", sound = "bird_chirp" },
+    { name = "elephants_pr_butterfly", action_to_do = "animation", action_to_do_params = "position",
+      action_type = "mouseover", sound = "butterfly_flutter" },
+    { name = "elephants_pr_star", action_to_do = "take", action_type = "click", stars_to_add = 2,
+      warning_particles = "true" },
   },
 
   -- HUD icons: a line with an icon shows the item's shape instead of its name.

@@ -27,6 +27,10 @@ return {
   kufr_piece = { "sounds/book_click.wav" },
   gate_open = { "sounds/whoosh.wav" },
 
+  -- the scenes' clickable parts
+  bird_chirp = { "sounds/popup.wav" },
+  butterfly_flutter = { "sounds/whoosh.wav" },
+
   -- the animals of the zoo map
   flying_bird = { "sounds/map/flying_bird.wav" },
   giraffe_head = { "sounds/map/giraffe_head.wav" },
@@ -51,6 +55,7 @@ return {
   circle_particle = { "sounds/sparkle.wav" },
   fireworks = { "sounds/fireworks.wav" },
   statistics_table = { "sounds/book_click.wav" },
+  scene_completed = { "sounds/star.wav" },
   scene_complete_small = { "sounds/found_chime.wav" },
   scene_completed_small = { "sounds/found_chime.wav" },
   scene_piece_taken = { "sounds/pop.wav" },

@@ -1,5 +1,5 @@
 -- What every hidden-object scene of the pack shares: the HUD, the keeper who introduces
--- the scene, the cursors and the music. A scene script calls scene_style{ ... } with its
+-- the scene, the statistic screen at its end, the cursors and the music. A scene script calls scene_style{ ... } with its
 -- own keys (see docs/content.md, "Scene styles"); every shared key it leaves out is filled
 -- in, and the result is the window style of the scene.
 
@@ -19,6 +19,13 @@ local function cursor_family(name)
            { class_name = "on_click", set_name = "cursor_click" },
            { class_name = "on_hold", set_name = "cursor_hand" },
            { class_name = "on_drop", set_name = "cursor_arrow" } }
+end
+
+-- A text line of the statistic window (table coordinates; align 4 left, 5 centred, 6 right).
+local function statistic_text(name, key, x, y, w, h, size, align)
+  return { name = name, visibility_layers = 2,
+           text = { text = key, x = x, y = y, width = w, height = h, font_size = size,
+                    align = align, color = { 1, 0.94, 0.8, 1 } } }
 end
 
 local shared = {
@@ -44,6 +51,11 @@ local shared = {
     -- The one-line instruction of the current task.
     { name = "mission_hint", text = { x = 336, y = 686, width = 676, height = 22, font_size = 15,
                                       color = { 1, 0.97, 0.85, 1 } } },
+    -- Beside the star button: the player's stars, and what this scene still pays.
+    { name = "player_stars", text = { x = 280, y = 704, width = 48, height = 26, font_size = 20,
+                                      align = 4, color = { 1, 0.9, 0.4, 1 } } },
+    { name = "scene_stars", text = { x = 280, y = 732, width = 48, height = 22, font_size = 15,
+                                     align = 4, color = { 1, 0.97, 0.85, 1 } } },
   },
 
   -- The keeper walks in, tells what to do, and walks out again; play begins when he is gone.
@@ -58,6 +70,39 @@ local shared = {
     keeper_walk("avatars_pr_character1"),
     keeper_walk("avatars_pr_avatarrank1"),
     keeper_walk("avatars_pr_avatarrank2"),
+  },
+
+  -- The statistic screen: a blue veil over the scene, a window with the time and the hints
+  -- used, the stars the scene pays popping in below, and a toucan. The veil's animation
+  -- times the statistics (the fireworks go up 3.8 to 5.3 s into it) and sends the toucan
+  -- off; the award lasts as long as the toucan's animation.
+  stat_directory = "stat/",
+  statistic_screen_items = {
+    { name = "statistic_screen_pr_bluebg", image = { image = "bluebg.png", x = 0, y = 69 } },
+    -- Drawn 12 px below its place, over the veil only (layer 2: the scene's draw skips it).
+    { name = "statistic_screen_pr_debriefingwindowmiddle", visibility_layers = 2,
+      image = { image = "window.png", x = 355, y = 259 } },
+    { name = "statistic_screen_pr_tukan", image = { image = "toucan.png", x = 762, y = 219 } },
+    { name = "statistic_screen_pr_awardstar", image = { image = "awardstar.png", x = 543, y = 437 } },
+  },
+  statistic_screen_items_animations = {
+    { name = "statistic_screen_pr_bluebg", type = "transparency", animation_duration = 5600,
+      one_shot = true, paused = true,
+      { time = 0, x = 0 }, { time = 10, x = 0.02, action_play = { "statistic_toucan_arrives" } },
+      { time = 400, x = 1 }, { time = 5600, x = 1 } },
+    { name = "statistic_screen_pr_tukan", type = "transparency",
+      animation_name = "statistic_toucan_arrives", animation_duration = 13000, one_shot = true,
+      paused = true,
+      { time = 0, x = 0 }, { time = 1200, x = 0 }, { time = 1800, x = 1 }, { time = 13000, x = 1 } },
+  },
+  -- The texts show only with the window (layer 2: the scene's own draw skips them).
+  statistic_screen_texts = {
+    statistic_text("statistic_screen_heading", "statistic_heading", 375, 287, 400, 46, 28, 5),
+    statistic_text("statistic_screen_time", "statistic_time", 390, 349, 200, 30, 20, 4),
+    statistic_text("statistic_screen_time_content", "", 560, 349, 200, 30, 20, 6),
+    statistic_text("statistic_screen_hints", "statistic_hints", 390, 387, 200, 30, 20, 4),
+    statistic_text("statistic_screen_hints_content", "", 560, 387, 200, 30, 20, 6),
+    statistic_text("statistic_screen_stars", "statistic_stars", 375, 424, 400, 28, 20, 5),
   },
 
   -- The drawn cursor: an arrow, a flash on each click, a hand while an item is held.

@@ -21,6 +21,7 @@
 
 #include "fw/time.h"
 #include "fw/types.h"
+#include "scene/clickable.h"
 #include "scene/gameplay_group.h"
 #include "scene/hud_entry.h"
 #include "scene/manipulable_item.h"
@@ -39,12 +40,14 @@ class TTexture;
 namespace morvanto {
 
 class AmbientSoundManager;
+class Effect;
 class EffectList;
 class ExtendedSoundInstance;
 class Image;
 class KeyedAnimation;
 class ParalaxLayerVector;
 class SimplePick;
+class VisualItem;
 class VisualItemManager;
 class VisualItemSet;
 
@@ -103,6 +106,35 @@ class GameScreen : public EscapeHandler {
   static constexpr const char* kRequesterName = "universal_modal_window";
   static constexpr const char* kRewardRequesterScript = "scripts/umw_reward.lua";
   static constexpr const char* kIntroRequesterScript = "scripts/umw_intro.lua";
+  static constexpr const char* kDidYouKnowScript = "did_you_know/did_you_know.lua";
+  // The statistic screen's sets the end phases wait on: the background's transparency
+  // animation times the statistics, the toucan's the award.
+  static constexpr const char* kStatisticBackground = "statistic_screen_pr_bluebg";
+  static constexpr const char* kStatisticToucan = "statistic_screen_pr_tukan";
+  static constexpr const char* kAwardStarSet = "statistic_screen_pr_awardstar";
+  // The hint button and the star texts of the HUD.
+  static constexpr const char* kHintButtonSet = "hud_pr_iconstars";
+  static constexpr const char* kHintEmptySet = "hud_pr_iconstarsempty";
+  static constexpr const char* kSadStarSet = "hud_pr_iconstarssad";
+  static constexpr const char* kPlayerStarsSet = "player_stars";
+  static constexpr const char* kSceneStarsSet = "scene_stars";
+  // The hint recharges for this long; the stars it shows and its looped sound.
+  static constexpr uint32_t kHintRechargeMs = 40000;
+  static constexpr int kHintSoundChannel = 567;
+  static constexpr int kFireworksSoundChannel = 50;
+  // Tip kinds of the tutorial (the game state's tip kind).
+  enum TipKind : int {
+    kTipNone = 0,
+    kTipFirstObject = 1,
+    kTipFirstHint = 2,
+    kTipUseHint = 3,
+    kTipHiddenStar = 10,
+    kTipSecondStar = 11,
+    kTipModeFirst = 20,
+    kTipModeSecond = 21,
+    kTipImproperItem = 30,
+    kTipTrashCan = 31,
+  };
 
   static TWindow* Create() { return Factory(); }
 
@@ -141,16 +173,32 @@ class GameScreen : public EscapeHandler {
   // The picture of the help overlay, owned by the caller; null for none.
   virtual Image* CreateHelpImage();
   virtual void LoadSceneSpecific(TWindowStyle& style);
+  // The style's "clickable_parts": LoadClickable for every entry (an empty one stops the
+  // program).
+  virtual void LoadClickables(TLuaTable* table);
   virtual void LoadAdventureItems(TLuaTable* table);
+  // One "clickable_parts" entry: a click or mouse-over clickable (Clickable::Read).
+  virtual void LoadClickable(TLuaTable* entry);
   virtual void RestoreSceneState();
   virtual void StoreSceneState(bool save);
   // Shows the HUD sets of HUD state 0, brings the HUD buttons' sets up to date and asks
   // for a redraw.
   virtual void RefreshHud();
-  // The phase handlers (RunPhase calls the current phase's).
+  // The phase handlers (RunPhase calls the current phase's): the start, the intro, the
+  // intro's end, then after the play the outro, the debriefing requester, the did-you-know
+  // requester, the statistics table, the statistic screen with its fireworks, the award,
+  // the reward and the end. The minigame screens replace the debriefing and the award.
   virtual void PhaseStart();
   virtual void PhaseIntro();
   virtual void PhaseIntroEnd();
+  virtual void PhaseOutro();
+  virtual void PhaseDebriefing();
+  virtual void PhaseDidYouKnow();
+  virtual void PhaseStatisticsTable();
+  virtual void PhaseStatisticScreen();
+  virtual void PhaseStatisticAward();
+  virtual void PhaseReward();
+  virtual void PhaseEnd();
   virtual void AnimateExtra();
   virtual void DrawExtra();
   // The held item's image (the picture its HUD line took from the item) at the mouse.
@@ -158,6 +206,9 @@ class GameScreen : public EscapeHandler {
   virtual bool OnSceneItemClicked(const TPoint& point, VisualItemSet* set);
   virtual void OnHudEntrySelected();
   virtual void OnCheatComplete();
+  // The hint: blinks the scene set of the first HUD line still to find (every such line
+  // unless `firstOnly`) and flies a star to it.
+  virtual void ShowHint(bool firstOnly);
   // Colours the selectable scene sets and the "_pr_" sets for the developer highlights.
   virtual void ApplyDebugHighlight();
   // The hit-test flags of scene clicks.
@@ -182,6 +233,49 @@ class GameScreen : public EscapeHandler {
   void KillParticles(bool all);
   float GetBlurFactor() const { return mBlurFactor; }
   bool IsAdaptiveUpdaterOff() const { return mAdaptiveOff; }
+
+  // ---- the end of the scene: statistics and award -----------------------------------------
+  // The statistic window's texts (time, hints, heading; the card test's and the channel
+  // game's own lines) from the record, and the award stars laid out in rows of seven.
+  void BuildStatisticTexts();
+  // One frame of the award: the next star pops in every 800 ms, the shown ones spin.
+  void AnimateAwardStars();
+  // An award star: where it stands, its scale and alpha.
+  struct AwardStar {
+    TVec2 position;
+    float scale = 0.5f;
+    float alpha = 1.0f;
+  };
+  const std::vector<AwardStar>& GetAwardStars() const { return mAwardStars; }
+  int GetAwardedIndex() const { return mAwardedIndex; }
+  float GetAwardPopScale() const { return mAwardPopScale; }
+  const boost::shared_ptr<Sequencer>& GetAwardSequencer() const { return mAwardSequencer; }
+  bool IsAwardSkipped() const { return mAwardSkipped; }
+  bool IsStatisticWindowShown() const { return mStatisticWindowShown; }
+  bool IsEnded() const { return mEnded; }
+
+  // ---- hints, stars and clickables ------------------------------------------------------------
+  // The HUD's hint button (the star icon): costs a star and shows a hint, then recharges;
+  // answers whether the click was the button's.
+  bool OnHintButton(VisualItem* item);
+  // The recharge, every frame: the star icon fills from its bottom while it runs.
+  void UpdateHintRecharge();
+  // The set becomes the hint target and blinks.
+  void BlinkHintTarget(VisualItemSet* set);
+  // Stars circle the hint target (from 1.6 s after the hint on; kept emitting while called).
+  void ShowHintStars(VisualItemSet* set);
+  // A wrong action: with a lost star the sad star vanishes from the star icon and the
+  // star texts refresh 1.5 s later; otherwise only a sound.
+  void ShowWrongActionFeedback(bool starLost);
+  // The HUD's star texts: the player's balance and what the scene still pays.
+  void UpdateStarsDisplay();
+  VisualItemSet* GetHintTarget() const { return mHintTarget; }
+  const boost::shared_ptr<Sequencer>& GetHintRecharge() const { return mHintRecharge; }
+  Effect* GetHintStars() const { return mHintStars; }
+  const ClickableList& GetClickClickables() const { return mClickClickables; }
+  const ClickableList& GetMouseOverClickables() const { return mMouseOverClickables; }
+  // Set by the tile and memory games: the hint button does nothing.
+  void SetHintButtonLocked(bool locked) { mHintButtonLocked = locked; }
 
   // ---- input -----------------------------------------------------------------------------------
   // Counts a click for the fast-click blur: four clicks within 1.5 s, each 3 to 200 pixels
@@ -218,9 +312,9 @@ class GameScreen : public EscapeHandler {
   // The one-line instruction of the HUD ("mission_hint"); a new text is announced with a
   // sound and a trail of particles along the line.
   void ShowMissionHint(const std::string& text);
-  // The tip bubble with the text, pointing at the position (its window 60 pixels above
-  // it, its arrow unless `noArrow`); a kind other than the one on screen, or -1, fades it
-  // in. With `autoClose` it closes by itself after 5 s.
+  // The tip bubble with the text, pointing at the position (its window above, the arrow
+  // below). A new kind fades in (kind -1 every time); the kind on screen only moves. With
+  // `autoClose` the tip fades out and closes after 5 s; without arrow only its text shows.
   void ShowTip(const std::string& text, const TVec2& position, int kind, bool autoClose,
                bool noArrow);
   // The list's hint (a list that reveals all at once, with a name: "<name>_hint" with the
@@ -228,11 +322,12 @@ class GameScreen : public EscapeHandler {
   void ShowListHint(CollListItems* list);
   // Hides the tip bubble.
   void CloseTip();
-
-  // ---- stars -----------------------------------------------------------------------------------
-  // The answer to a wrong action: with a star lost, a sad star swells away over the HUD
-  // and the star-texts timer restarts; without, a sound.
-  void ShowWrongActionFeedback(bool starLost);
+  // The tutorial's one-time tips, every frame whose updates run.
+  void RunTutorialTips();
+  const TTextGraphic* GetTipText() const { return mTipText.get(); }
+  VisualItemSet* GetTipWindow() const { return mTipWindow; }
+  VisualItemSet* GetTipArrow() const { return mTipArrow; }
+  bool IsTipWithoutArrow() const { return mTipNoArrow; }
 
   // ---- dialogues (of a scripted screen) -----------------------------------------------------------
   // The speakers of "dialogue_templates" and the dialogues of "dialogues" into the screen's
@@ -462,6 +557,9 @@ class GameScreen : public EscapeHandler {
   VisualItemSet* mHintTarget = nullptr;  // not owned
   boost::shared_ptr<Sequencer> mHintRecharge;
   bool mHintButtonLocked = false;
+  // The stars circling the hint target: the effect list owns them; the effect clears
+  // this pointer when it is deleted.
+  Effect* mHintStars = nullptr;
 
   // effects
   std::unique_ptr<EffectList> mEffects;
@@ -492,6 +590,11 @@ class GameScreen : public EscapeHandler {
   MiniGame* mActiveMiniGame = nullptr;
   bool mSelectWhileHolding = true;
 
+  // clickables, in load order
+  ClickableList mClickClickables;
+  ClickableList mMouseOverClickables;
+  TRandom mWarningRandom;
+
   // cursor
   TPoint mLastMouse;
   bool mSystemCursorShown = false;
@@ -506,6 +609,18 @@ class GameScreen : public EscapeHandler {
 
   // phase data
   boost::shared_ptr<Sequencer> mAwardSequencer;
+  std::unique_ptr<Image> mAwardStarImage;  // a copy drawn additively
+  std::vector<AwardStar> mAwardStars;
+  int mAwardedIndex = -1;
+  float mAwardPopScale = 0.0f;
+  float mAwardSpin = 0.0f;
+  bool mAwardSkipped = false;
+  bool mFirstFireworks = false;
+  boost::shared_ptr<ExtendedSoundInstance> mPhaseSound;
+  TRandom mFireworksRandom;
+  // Whether the screen ends with the statistic screen (the developer screens do not):
+  // Init then requires the sets its phases wait on.
+  bool mHasStatisticScreen = true;
   bool mStatisticWindowShown = false;
   bool mSceneCompleted = false;
   bool mEnded = false;
@@ -572,6 +687,20 @@ class GameScreen : public EscapeHandler {
   void UpdateTip();
   // The statistic window's middle and its text lines.
   void DrawStatisticWindow();
+  // The award stars over the statistic window.
+  void DrawAwardStars();
+  // Init: the sets the end phases wait on must be there, with their animations.
+  void CheckStatisticScreen();
+  // The clickables hit at the point: performs their clicks; answers whether any took it.
+  bool ClickClickables(const TPoint& point);
+  // The mouse-over clickables under the point react.
+  void HoverClickables(const TPoint& point);
+  // The click clickables' found state from the profile's taken stars (resume).
+  void RestoreClickables();
+  // Every 5 s, sparkles on one of the clickables still to be discovered.
+  void UpdateClickableWarnings();
+  // A fireworks rocket of the end phases on the effect list.
+  void AddFireworks(const TVec3& start, uint32_t flightMs, uint32_t burstMs);
   // The tip bubble's text over its window.
   void DrawTipText();
   // A requester of the scene (the message window of `script` with the text key), unless

@@ -18,6 +18,7 @@
 #include "shell/game_state.h"
 #include "shell/helpers.h"
 #include "shell/sequencer.h"
+#include "shell/sound_manager.h"
 #include "shell/startup_functions.h"
 #include "toolkit/effect_list.h"
 #include "toolkit/image.h"
@@ -57,16 +58,6 @@ void DrawTexture(const boost::shared_ptr<TTexture>& texture, const TVec2& centre
   boost::shared_ptr<TSprite> sprite = TSprite::Create(0, texture);
   sprite->Draw(Image::MakeDrawSpec(centre, alpha, scale, 0));
 }
-
-// The statistic window's text lines, drawn over its middle.
-const char* const kStatisticLines[] = {
-    "statistic_screen_heading",           "statistic_screen_narrow_text_line1",
-    "statistic_screen_narrow_text_line1_content", "statistic_screen_narrow_text_line2",
-    "statistic_screen_narrow_text_line2_content", "statistic_screen_narrow_text_line3",
-    "statistic_screen_narrow_text_line3_content", "statistic_screen_textarea",
-    "statistic_screen_hints",             "statistic_screen_hints_content",
-    "statistic_screen_time_content",      "statistic_screen_time",
-    "statistic_screen_stars"};
 
 }  // namespace
 
@@ -110,6 +101,20 @@ bool GameScreen::OnTaskAnimate() {
   AnimateExtra();
   if (mActiveMiniGame != nullptr && !mActiveMiniGame->IsCompleted()) mActiveMiniGame->Animate();
 
+  const int32_t phase = GetPhase();
+  if (mAwardSequencer && (phase == kPhaseStatisticScreen || phase == kPhaseAward))
+    AnimateAwardStars();
+  UpdateClickableWarnings();
+  // The star texts refresh once the timer a wrong action started has run out.
+  if (mStarsTimer) {
+    mStarsTimer->Update();
+    if (mStarsTimer->IsFinished()) {
+      UpdateStarsDisplay();
+      mStarsTimer->Restart();
+      mStarsTimer->Pause();
+    }
+  }
+
   if (mLeave) LeaveToMainLoop(false);
   if (exitRequested) LeaveToMainLoop(true);
   mFrameRequester = nullptr;
@@ -121,6 +126,8 @@ void GameScreen::UpdateManagers(float level) {
   mAvatarItems->Update();
   if (UsesSceneHud()) mHudItems->Update();
   if (CursorManager* cursors = CursorManager::GetInstance()) cursors->Update();
+  UpdateHintRecharge();
+  RunTutorialTips();
   mSceneItems->Update();
   if (mParallax) {
     if (adaptive && level >= kStarveLevel)
@@ -266,25 +273,27 @@ void GameScreen::Draw() {
     mHudItems->Draw(2);
   }
   DrawHeldItem();
+  const int32_t phase = GetPhase();
+  if (phase == kPhaseStatisticScreen || phase == kPhaseAward) DrawAwardStars();
   DrawTipText();
   mEffectsItems->Draw(1);
   if (mEffects) {
     mEffects->PreDraw();
     mEffects->Draw();
   }
+  // The stars keep circling the hint target until it is found.
+  if (mHintTarget != nullptr && mHintTarget->IsEnabled() && !mHintTarget->IsFound()) {
+    ShowHintStars(mHintTarget);
+  } else if (mHintStars != nullptr) {
+    if (ExtendedSoundManager* sounds = ExtendedSoundManager::GetInstance())
+      sounds->StopChannel(kHintSoundChannel);
+    mHintStars->Skip();
+    mHintStars = nullptr;
+  }
   if (!mOwnCursor)
     if (CursorManager* cursors = CursorManager::GetInstance()) cursors->Draw();
   if (mHelpOpen && mHelpImage) mHelpImage->DrawScaled(GetWindowCentre(this), 1.0f, mHelpAlpha);
   renderer->End2d();
-}
-
-void GameScreen::DrawStatisticWindow() {
-  if (VisualItemSet* middle = mSceneItems->GetSet("statistic_screen_pr_debriefingwindowmiddle", true))
-    if (Image* image = VisualItemSet::GetCurrentImage(middle))
-      image->DrawAt(image->GetPosition() + TVec2(0, 12), image->GetScale(), 1.0f, 0.0f);
-  for (const char* name : kStatisticLines)
-    if (VisualItemSet* set = mSceneItems->GetSet(name, true))
-      if (VisualItem* item = set->GetItem(0)) item->Draw(1, true, 0);
 }
 
 void GameScreen::DrawTipText() {

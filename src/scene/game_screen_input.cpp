@@ -20,9 +20,12 @@
 #include "shell/game_state.h"
 #include "shell/helpers.h"
 #include "shell/sound_manager.h"
+#include "shell/sequencer.h"
 #include "toolkit/effect_list.h"
+#include "toolkit/keyed_animation.h"
 #include "toolkit/visual_item.h"
 #include "toolkit/visual_item_manager.h"
+#include "toolkit/visual_item_set.h"
 
 namespace morvanto {
 namespace {
@@ -38,6 +41,8 @@ constexpr float kBlurRise = 0.3f;
 constexpr const char* kPesticideParticles = "particleeffects/pesticid.lua";
 constexpr const char* kEmptyClickParticles = "particleeffects/blindclick.lua";
 constexpr const char* kTooltipSet = "hud_entry_tooltip";
+// A skipped award fades the statistic screen out over this long.
+constexpr uint32_t kStatisticFadeMs = 500;
 
 float Distance(const TPoint& a, const TPoint& b) {
   const float dx = float(a.x - b.x), dy = float(a.y - b.y);
@@ -63,6 +68,31 @@ bool GameScreen::OnMouseDown(const TPoint& point) {
   mLastMouse = point;
   if (GetPhase() == kPhaseOutro) return true;
   TrackFastClick(point);
+  // A click on the statistic screen skips to the award, and one on the award fades the
+  // statistic screen out.
+  if (GetPhase() == kPhaseStatisticScreen) {
+    SetPhase(kPhaseAward);
+    if (mAwardSequencer) mAwardSequencer->Restart();
+    if (mPhaseSound) {
+      mPhaseSound->Stop();
+      mPhaseSound.reset();
+    }
+    if (VisualItemSet* background = mSceneItems->GetSet(kStatisticBackground, true))
+      if (boost::shared_ptr<KeyedAnimation> animation = background->GetTransparencyAnimation())
+        if (animation->GetSequencer()) animation->GetSequencer()->Finish();
+    return true;
+  }
+  if (GetPhase() == kPhaseAward) {
+    if (!mAwardSkipped) {
+      FadeAllSets(mStatisticSets, ModalClock(), kStatisticFadeMs);
+      if (ExtendedSoundManager* sounds = ExtendedSoundManager::GetInstance())
+        sounds->StopChannel(kFireworksSoundChannel);
+      mEffects->Clear();
+      mAwardSequencer.reset();
+      mAwardSkipped = true;
+    }
+    return true;
+  }
   if (!HandleHudClick(point)) HandleSceneClick(point);
   return true;
 }
@@ -80,10 +110,12 @@ bool GameScreen::OnMouseMove(const TPoint& point) {
   if (CursorManager* cursors = CursorManager::GetInstance()) cursors->SetPosition(point);
   mLastMouse = point;
   if (TWindowManager* wm = TWindowManager::GetInstance()) wm->AddMouseListener(this);
-  if (mHudArea.IsInside(point))
+  if (mHudArea.IsInside(point)) {
     OnHudMouseMove(point);
-  else
+  } else {
     CursorManager::SetCursorVisible(mSystemCursorShown);
+    HoverClickables(point);
+  }
   return true;
 }
 
@@ -135,7 +167,9 @@ void GameScreen::CountCorrectClick() {
 
 bool GameScreen::HandleHudClick(const TPoint& point) {
   if (!UsesSceneHud()) return false;
-  if (mHudItems->FindItemAt(point, 0) == nullptr) return false;
+  VisualItem* item = mHudItems->FindItemAt(point, 0);
+  if (item == nullptr) return false;
+  if (OnHintButton(item)) return true;
 
   // A line of the HUD: selected, or unselected when it already is (not while an item is in
   // the hand where the mode forbids it).
@@ -179,8 +213,9 @@ bool GameScreen::HandleSceneClick(const TPoint& point) {
     OnSceneItemClicked(point, target);
     return true;
   }
+  const bool clickable = ClickClickables(point);
   // A click on nothing at all is answered, except through the camera.
-  if (target == nullptr && GetActiveMiniGameName() != kCameraHuntMissionName) {
+  if (target == nullptr && GetActiveMiniGameName() != kCameraHuntMissionName && !clickable) {
     PlayFromDatabase("empty_click", false, 1.0f, 0, 0);
     if (mEffects)
       AddParticleBurst(*mEffects, kEmptyClickParticles, TVec3(float(point.x), float(point.y), 0),
@@ -267,9 +302,11 @@ bool GameScreen::OnDeveloperKey(uint32_t key) {
     case '3':
     case '$':
       state->AddStars(5);
+      UpdateStarsDisplay();
       break;
     case '4':
       state->AddStars(20);
+      UpdateStarsDisplay();
       break;
     case '5':
     case '%':

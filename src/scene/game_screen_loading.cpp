@@ -106,6 +106,10 @@ void GameScreen::Init(TWindowStyle& style) {
   TClock* clock = ModalClock();
   const uint32_t now = ModalTime();
   AnimationLibrary::Create();
+  if (TPlatform* platform = TPlatform::GetInstance()) {
+    mWarningRandom.Seed(platform->Rand());
+    mFireworksRandom.Seed(platform->Rand());
+  }
   mEffects.reset(new EffectList(clock));
   BuildHudRevealAnimation();
   mClickableWarningTimer.reset(new BasicSequencer(5000, 0, clock, now, true, false));
@@ -208,6 +212,7 @@ void GameScreen::Init(TWindowStyle& style) {
   LoadAnimationsFromStyle(*mSceneItems, &style, "statistic_screen_texts", clock, animStart,
                           mAmbientSounds.get(), mEffects.get());
   LogStep("Statistic anims end");
+  CheckStatisticScreen();
 
   // The effects are laid out about the screen's centre; the scene sits above the HUD band.
   for (const auto& named : mEffectsItems->GetSets()) named.second->SetEnabled(false);
@@ -258,6 +263,10 @@ void GameScreen::Init(TWindowStyle& style) {
     delete adventure;
   }
   LogStep("Adventure items initilized");
+  if (TLuaTable* clickables = style.GetTable("clickable_parts")) {
+    LoadClickables(clickables);
+    delete clickables;
+  }
   DrawLoadingProgress(1.2f);
   LogStep("Clickables  initialized ");
 
@@ -347,6 +356,7 @@ void GameScreen::Init(TWindowStyle& style) {
   DrawLoadingProgress(1.8f);
   LogStep("Icon end");
 
+  UpdateStarsDisplay();
   LogStep("Hud updated", false);
   LogStep("statechange  start", false);
   ThrowStateChange(kSceneEventNone, -1);

@@ -55,7 +55,11 @@ void GameScreen::RestoreSceneState() {
   const bool found = minigame ? state->FindMinigameRecord(stored, key)
                               : state->FindSceneRecord(stored, key);
   if (found) mRecord.AssignKeepingPads(stored);
-  if (mRecord.progress == kProgressCompleted) mRecord = ScreenRecord();
+  // A record stored after the play was over (the process ended during the end phases)
+  // is a completed one: it was paid, and the play it holds is over for good.
+  const bool over = mRecord.progress >= 1 && mRecord.progress < kProgressCompleted &&
+                    mRecord.phase >= kPhaseOutro && mRecord.phase <= kPhaseEnd;
+  if (mRecord.progress == kProgressCompleted || over) mRecord = ScreenRecord();
 
   mCounters.playSeconds = mRecord.playSeconds;
   mCounters.reserved = mRecord.reservedCounter;
@@ -109,6 +113,7 @@ void GameScreen::RestoreSceneState() {
   }
   state->StoreScreenRecord(mRecord, false);
   StoreSceneState(true);
+  RestoreClickables();
   RefreshHud();
 }
 

@@ -1,8 +1,8 @@
 // The scene's texts: the screen's own text of a key, the mission hint line of the HUD and
-// the tip bubble.
+// the hint line of a collection list.
+// The tip bubble is in game_screen_tips.cpp.
 #include "scene/game_screen.h"
 
-#include "fw/text.h"
 #include "fw/types.h"
 #include "scene/coll_list_items.h"
 #include "shell/game_state.h"
@@ -48,39 +48,11 @@ void GameScreen::ShowMissionHint(const std::string& text) {
                    TVec2(float(bounds.right - kTrailEndInset), float(y)), kTrailStayMs, true);
 }
 
-void GameScreen::ShowTip(const std::string& text, const TVec2& position, int kind, bool autoClose,
-                         bool noArrow) {
-  mTipNoArrow = noArrow;
-  GameState* state = GameState::Instance();
-  // A tip of another kind fades in; the kind on screen only moves and takes the text.
-  if (kind != state->GetTipKind() || kind == -1) {
-    if (mTipFade) mTipFade->Restart();
-    if (VisualItem* window = mTipWindow ? mTipWindow->GetItem(0) : nullptr) window->SetAlpha(0.0f);
-  }
-  state->SetTipKind(kind);
-  if (mTipArrow) mTipArrow->SetEnabled(!noArrow);
-  if (mTipWindow) mTipWindow->SetEnabled(true);
-  if (mTipText) mTipText->SetText(text);
-  if (mTipWindow) mTipWindow->SetPosition(TVec2(position.x, position.y - 60));
-  if (mTipArrow) mTipArrow->SetPosition(TVec2(position.x + 8, position.y - 18));
-  if (autoClose && mTipDisplay) mTipDisplay->Restart();
-}
-
 void GameScreen::ShowListHint(CollListItems* list) {
   if (list == nullptr) return;
   std::string key, count;
   const bool shown = list->GetHint(key, count);
   if (shown && !key.empty()) ShowMissionHint(GetScreenText(key, count));
-}
-
-void GameScreen::CloseTip() {
-  if (GameState::Exists()) GameState::Instance()->SetTipKind(0);
-  if (mTipWindow) mTipWindow->SetEnabled(false);
-  if (mTipArrow) mTipArrow->SetEnabled(false);
-  if (mTipDisplay) {
-    mTipDisplay->Restart();
-    mTipDisplay->Pause();
-  }
 }
 
 }  // namespace morvanto

@@ -9,33 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "fw/prefs.h"
+#include "scene_runs.h"
 #include "shell/progress_record.h"
 #include "test_support.h"
 
 namespace {
 
-struct GameRun {
-  int exitCode;
-  std::string log;
-};
+using scenetest::Count;
+using scenetest::GameRun;
+using scenetest::Near;
+using scenetest::StoredProgress;
 
 GameRun PlayScript(const std::string& script, const std::string& prefs, const std::string& tmp,
-               int frames, const std::string& screenshot = "") {
-  const std::string log = tmp + "/" + script + ".log";
-  std::string command = testsupport::GameBinary() + " --headless --content " +
-                        testsupport::SourceDir() + "/content --prefs " + prefs + " --input " +
-                        testsupport::TestsDir() + "/e2e/scene_play/" + script + ".txt --log " +
-                        log + " --frames " + std::to_string(frames);
-  if (!screenshot.empty()) command += " --screenshot " + screenshot;
-  const auto r = testsupport::RunCommand(command, 120);
-  return {r.exitCode, testsupport::ReadFile(log) + r.output};
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
+                   int frames, const std::string& screenshot = "") {
+  return scenetest::PlayScript("scene_play", script, prefs, tmp, frames, screenshot);
 }
 
 // What every scene run's log must show.
@@ -45,24 +32,6 @@ void ExpectSceneLog(const GameRun& run, const std::vector<std::string>& starts) 
   EXPECT_EQ(Count(run.log, "Init end"), starts.size()) << run.log;
   EXPECT_EQ(run.log.find("no gameplay object"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("Script error"), std::string::npos) << run.log;
-}
-
-// The progress of the first profile as stored.
-morvanto::ProgressRecord StoredProgress(const std::string& prefs) {
-  fw::SetPrefsFolder(prefs);
-  TPrefs stored(true);
-  morvanto::ProgressRecord record;
-  morvanto::LoadProgressRecord(stored, 0, record);
-  return record;
-}
-
-// A colour near another, channel by channel.
-bool Near(uint32_t argb, uint32_t rgb, int tolerance = 24) {
-  for (int shift : {16, 8, 0}) {
-    const int a = int((argb >> shift) & 0xff), b = int((rgb >> shift) & 0xff);
-    if (std::abs(a - b) > tolerance) return false;
-  }
-  return true;
 }
 
 TEST(ScenePlay, TheYardIsPlayedInTwoVisitsAndTheShoreWithALeaveInBetween) {

@@ -1,9 +1,9 @@
 // A small scene for the scene screen's tests: the pictures it needs in a content folder
 // and the keys of its window style ("pond", visit 3). It has what every scene must have
 // (the avatar with its movements, the HUD buttons, star icons and tip bubble, the loading
-// and help pictures), a sky, a blurred copy of the scene, a statistic set, a default HUD
-// set, the mission hint line, two global-item libraries, cursors with two families and a
-// scene sound group.
+// and help pictures, the star texts, the statistic screen's timed sets), a sky, a blurred
+// copy of the scene, a default HUD set, the mission hint line, two global-item libraries,
+// cursors with two families and a scene sound group.
 #pragma once
 
 #include <cstdint>
@@ -82,7 +82,17 @@ inline std::string SampleSceneKeys() {
       { name = 'pond_pr_blurred', image = { image = 'blurred.png' } },
       { name = 'reeds', image = { image = 'reed.png', x = 10, y = 200 } },
       { reference = 'cat', name = 'pond_cat', x = 300, y = 300 } },
-    statistic_screen_items = { { name = 'statistic_screen_pr_bluebg', image = { image = 'blue.png' } } },
+    statistic_screen_items = {
+      { name = 'statistic_screen_pr_bluebg', image = { image = 'blue.png' } },
+      { name = 'statistic_screen_pr_tukan', image = { image = 'blue.png', x = 40 } },
+      { name = 'statistic_screen_pr_awardstar', image = { image = 'blue.png', x = 80 } } },
+    statistic_screen_items_animations = {
+      { name = 'statistic_screen_pr_bluebg', type = 'transparency', animation_duration = 5400,
+        one_shot = true, paused = true, { time = 0, x = 1 },
+        { time = 10, x = 1, action_play = { 'pond_toucan' } }, { time = 5400, x = 1 } },
+      { name = 'statistic_screen_pr_tukan', type = 'transparency', animation_name = 'pond_toucan',
+        animation_duration = 13000, one_shot = true, paused = true, { time = 0, x = 1 },
+        { time = 13000, x = 1 } } },
     common_hud_items = {
       { name = 'hud_pr_band', image = { image = 'band.png', y = 685 } },
       { name = 'hud_pr_defaulttrash', image = { image = 'trash.png', y = 700 } } },
@@ -91,8 +101,11 @@ inline std::string SampleSceneKeys() {
       { name = 'hud_pr_buttonhelpmo', image = { image = 'help_mo.png', x = 10, y = 700 } },
       { name = 'hud_pr_buttonmapna', image = { image = 'map.png', x = 40, y = 700 } },
       { name = 'hud_pr_buttonmapmo', image = { image = 'map_mo.png', x = 40, y = 700 } },
+      { name = 'hud_pr_iconstarsempty', image = { image = 'stars.png', x = 240, y = 715 } },
       { name = 'hud_pr_iconstars', selectable = false, image = { image = 'stars.png', x = 240, y = 715 } },
       { name = 'hud_pr_iconstarssad', image = { image = 'sad.png', x = 240, y = 715 } },
+      { name = 'player_stars', text = { x = 280, y = 700, width = 40, height = 20 } },
+      { name = 'scene_stars', text = { x = 280, y = 725, width = 40, height = 20 } },
       { name = 'hud_ef_tip', image = { image = 'tip.png', x = 500, y = 600 } },
       { name = 'hud_ef_tiparrow', image = { image = 'arrow.png', x = 520, y = 650 } },
       { name = 'mission_hint', text = { x = 330, y = 688, width = 680, height = 24 } } },

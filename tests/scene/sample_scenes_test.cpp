@@ -1,7 +1,8 @@
 // The game's own sample scenes played through the scene screen: the elephants' yard
-// (listed items with a collection, visit 1) and the polar shore (improper items, visit 7).
-// Clicks go to the screen at the centres of the items' pictures; the intro requester is
-// closed as soon as it opens. Headless platform, virtual time.
+// (listed items with a collection and a hidden star, visit 1), the polar shore (improper
+// items, visit 7, with their tips) and the apes' island (the tutorial, visit 5). Clicks go
+// to the screen at the centres of the items' pictures; the message windows are closed as
+// soon as they open. Headless platform, virtual time.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -29,6 +30,7 @@
 #include "toolkit/effect_list.h"
 #include "toolkit/image.h"
 #include "toolkit/movement_effects.h"
+#include "toolkit/visual_item.h"
 #include "toolkit/visual_item_manager.h"
 #include "toolkit/visual_item_set.h"
 
@@ -105,6 +107,11 @@ class SampleScenesTest : public scenetest::SceneFixture {
       if (entry->GetPosition().x != GameScreen::kHudDoneX) texts.push_back(entry->GetText());
     return texts;
   }
+  // The point the tip bubble shows at (its window stands 60 px above it).
+  TVec2 TipAt() const {
+    const TVec2 window = VisualItemSet::GetCurrentImage(screen_->GetTipWindow())->GetPosition();
+    return TVec2(window.x, window.y + 60);
+  }
   // The last pick-up flight of the scene's effect list.
   SimplePick* LastFlight() const {
     SimplePick* last = nullptr;
@@ -125,7 +132,7 @@ const char* const kElephantsOrder[] = {
 
 TEST_F(SampleScenesTest, EightElementsShowFiveLinesAndEachDoneLineOpensOneMore) {
   ASSERT_NE(Play("elephants", 1, 3), nullptr);
-  EXPECT_EQ(requesters_, 1);
+  EXPECT_EQ(requesters_, 2) << "a profile's first scene explains itself before the intro";
   struct Step {
     const char* found;  // null: the scene as it opens
     size_t entries;
@@ -202,23 +209,34 @@ TEST_F(SampleScenesTest, TheScenesOwnSoundGroupReplacesAnimalFound) {
   EXPECT_TRUE(inGroup(sounds->GetDatabase(), "pickup_hold", lastSound()));
 }
 
-TEST_F(SampleScenesTest, CompletionGoesToTheOutroAndPaysTheStarsOnce) {
+TEST_F(SampleScenesTest, CompletionRunsTheEndBackToTheMainLoopAndPaysOnce) {
   ASSERT_NE(Play("elephants", 1, 3), nullptr);
   GameState* state = GameState::Instance();
   const int stars = state->GetStars();
-  for (const char* name : kElephantsOrder) ClickSet(name);
+  for (const char* name : kElephantsOrder) {
+    // The star hidden by the tree, before the last thing.
+    if (std::string(name) == "elephants_li_hat") {
+      ClickSet("elephants_pr_star");
+      EXPECT_EQ(state->GetStars(), stars + 2);
+    }
+    ClickSet(name);
+  }
   EXPECT_TRUE(Mode() == nullptr || Mode()->IsCompleted());
   EXPECT_EQ(screen_->GetPhase(), kPhaseOutro);
-  EXPECT_EQ(state->GetStars(), stars + 15) << "reward 10 and the flat 5";
+  EXPECT_EQ(state->GetStars(), stars + 17) << "reward 10, the flat 5 and the star's 2";
   EXPECT_EQ(state->Record().finishedVisit, 1u);
-  // The outro rests until the scene is left; a quit then finishes the visit.
-  for (int i = 0; i < 200; ++i) platform_->RunFrame();
-  EXPECT_EQ(screen_->GetPhase(), kPhaseOutro);
-  screen_->LeaveToMainLoop(true);
+  // The end phases, their requesters answered, lead back to the main loop.
+  for (int i = 0; i < 3000 && gameScreenAlive; ++i) {
+    platform_->RunFrame();
+    if (wm_->PopModal(GameScreen::kRequesterName)) ++requesters_;
+  }
+  ASSERT_FALSE(gameScreenAlive);
+  EXPECT_EQ(requesters_, 2 + 2) << "the debriefing and the did-you-know after the intro's two";
   ScreenRecord stored;
   ASSERT_TRUE(state->FindSceneRecord(stored, 1));
   EXPECT_EQ(stored.progress, kProgressCompleted);
-  EXPECT_EQ(state->GetStars(), stars + 15);
+  EXPECT_EQ(stored.phase, kPhaseEnd);
+  EXPECT_EQ(state->GetStars(), stars + 17);
 }
 
 TEST_F(SampleScenesTest, TheSolveKeyFindsEveryItemAlsoBeyondTheOpenWindow) {
@@ -243,7 +261,7 @@ TEST_F(SampleScenesTest, ARestoreBringsFoundItemsTheWindowAndTheDoneLinesBack) {
   Leave();
 
   ASSERT_NE(Play("elephants", 1, 3), nullptr);
-  EXPECT_EQ(requesters_, 2) << "every entry plays the intro";
+  EXPECT_EQ(requesters_, 3) << "every entry plays the intro";
   for (const char* name : {"elephants_li_calf", "elephants_li_bucket", "elephants_mc_feather2"}) {
     EXPECT_EQ(Item(name)->GetState(), kItemFound) << name;
     EXPECT_FALSE(Set(name)->IsEnabled()) << name;
@@ -340,6 +358,55 @@ TEST_F(SampleScenesTest, TheShoresListOfFishStaysShownAndTheSignShowsBothPlaces)
   EXPECT_FALSE(Set("polar_animals_hi_sign")->IsSelectable());
   EXPECT_TRUE(Set("polar_animals_hi_sign_place")->IsEnabled());
   EXPECT_FALSE(Set("polar_animals_hi_sign_silhouette")->IsEnabled()) << "an icon is never drawn by the HUD";
+}
+
+TEST_F(SampleScenesTest, TheImproperTipsPointAtTheLitterThenTheBinAndClose) {
+  ASSERT_NE(Play("polar_animals", 7, 0), nullptr);
+  GameState* state = GameState::Instance();
+  platform_->RunFrame();
+  const TVec2 paper = VisualItemSet::GetCurrentImage(Set("polar_animals_mc_paper8"))->GetPosition();
+  EXPECT_EQ(state->GetTipKind(), GameScreen::kTipImproperItem);
+  EXPECT_EQ(TipAt(), TVec2(paper.x, paper.y - 20)) << "just above the newspaper";
+  ClickSet("polar_animals_mc_paper8");
+  const TVec2 bin = VisualItemSet::GetCurrentImage(Set("polar_animals_ba_trash"))->GetPosition();
+  EXPECT_EQ(state->GetTipKind(), GameScreen::kTipTrashCan);
+  EXPECT_EQ(TipAt(), bin + TVec2(50, -80)) << "the tip moved to the bin";
+  ClickSet("polar_animals_ba_trash");
+  EXPECT_EQ(state->GetTipKind(), 0);
+  EXPECT_FALSE(screen_->GetTipWindow()->IsEnabled());
+  EXPECT_FALSE(state->IsTipPending(39));
+  EXPECT_FALSE(state->IsTipPending(40));
+}
+
+TEST_F(SampleScenesTest, TheTutorialLeadsFromTheMonkeyToTheHiddenStarsAndTheHint) {
+  ASSERT_NE(Play("apes", 5, 1), nullptr);
+  GameState* state = GameState::Instance();
+  auto hotSpot = [&](const std::string& set) {
+    return Set(set)->GetItem(0)->GetImage()->GetHotSpot();
+  };
+  struct Step {
+    const char* click;  // null: the scene as play begins
+    int kind;
+    std::string at;
+    TVec2 offset;
+  } steps[] = {
+      {nullptr, GameScreen::kTipFirstObject, "apes_mc_monkey6", TVec2(5, -20)},
+      {"apes_mc_monkey6", GameScreen::kTipHiddenStar, "apes_pr_star4", TVec2(5, -10)},
+      {"apes_pr_star4", GameScreen::kTipSecondStar, "apes_pr_star5", TVec2(0, 0)},
+      // Both stars taken: the tip goes, and the hint button's comes in the next frame.
+      {"apes_pr_star5", GameScreen::kTipUseHint, GameScreen::kHintButtonSet, TVec2(0, 0)},
+      {GameScreen::kHintButtonSet, GameScreen::kTipFirstHint, GameScreen::kHintButtonSet, TVec2(0, 0)},
+  };
+  const int stars = state->GetStars();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.click ? step.click : "play");
+    if (step.click) ClickSet(step.click);
+    platform_->RunFrame();
+    EXPECT_EQ(state->GetTipKind(), step.kind);
+    EXPECT_EQ(TipAt(), hotSpot(step.at) + step.offset);
+  }
+  EXPECT_EQ(state->GetStars(), stars + 1 + 1 - 1) << "two hidden stars, one hint";
+  for (uint32_t tip : {21u, 24u, 25u, 27u, 29u}) EXPECT_FALSE(state->IsTipPending(tip)) << tip;
 }
 
 }  // namespace

@@ -39,11 +39,15 @@ class SceneFixture : public ::testing::Test {
                   int stepMs = 16) {
     dir_ = testsupport::MakeTempDir(tag);
     WriteSampleScene(dir_);
+    WriteExtraContent();
     testsupport::WriteFile(dir_ + "/map_menu/visits_new.lua", visits);
     testsupport::WriteFile(dir_ + "/map_menu/minigames.lua",
                            "return { { name = 'kufr', index = 1, display_name = 'k' } }");
     StartPlatform(dir_, logFile, stepMs);
   }
+  // What a fixture adds to the pond's content folder before the platform starts (the
+  // string table and the sound database are read at start-up).
+  virtual void WriteExtraContent() {}
   // The game's own content; the preferences (and log.txt) in a fresh folder.
   void StartContent(const std::string& tag, bool logFile = false) {
     dir_ = testsupport::MakeTempDir(tag);

@@ -1,6 +1,6 @@
 // The scene's frame and phases in the pond sample scene: what a frame skipped by the
 // frame-rate monitor still does, the blur's decay, the thinning of decorations, the HUD
-// in the drawing, and the intro with its requester up to the play and the outro.
+// in the drawing, and the intro with its requester up to the play.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -195,18 +195,6 @@ TEST_F(SceneFrameTest, TheIntroRequesterOpensHalfwayAndPlayBeginsWhenTheAvatarAr
   EXPECT_EQ(screen->GetPhase(), kPhasePlay);
   EXPECT_TRUE(screen->Avatar()->IsFinished());
   EXPECT_NEAR(frames * 16, 500, 40) << "the avatar's second half";
-}
-
-TEST_F(SceneFrameTest, ACompletedSceneRestsInTheOutroWithoutTip) {
-  Start();
-  ASSERT_NE(Open(), nullptr);
-  for (int i = 0; i < 200 && screen_->GetPhase() != kPhasePlay; ++i) platform_->RunFrame();
-  ASSERT_EQ(screen_->GetPhase(), kPhasePlay);
-  screen_->CompleteScene(true);
-  GameState::Instance()->SetTipKind(3);
-  for (int i = 0; i < 300; ++i) platform_->RunFrame();
-  EXPECT_EQ(screen_->GetPhase(), kPhaseOutro);
-  EXPECT_EQ(GameState::Instance()->GetTipKind(), 0);
 }
 
 }  // namespace

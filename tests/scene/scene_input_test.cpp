@@ -1,6 +1,7 @@
 // The scene's input in the pond sample scene: the fast-click blur, the help overlay that
 // swallows one click or key, the empty-click answer, the HUD line selection and the
-// developer keys (only with developer mode, and never paying a finished play again).
+// developer keys (only with developer mode, and never paying a finished play again; a
+// record left in the end phases is a new play, see scene_phases_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -211,24 +212,6 @@ TEST_F(SceneInputTest, TheSolveKeyInAMinigameScreenOnlyCheatsAndCompletes) {
   EXPECT_TRUE(screen_->OnKeyDown(TEvent::kDelete, 0));
   EXPECT_EQ(CheatProbe::sCheats, 1);
   EXPECT_EQ(screen_->GetPhase(), kPhaseOutro);
-}
-
-TEST_F(SceneInputTest, TheSolveKeyNeverPaysAPlayThatIsAlreadyOver) {
-  GameState* state = GameState::Instance();
-  ASSERT_NE(Open(), nullptr);
-  screen_->OnMouseDown(Reeds());
-  ASSERT_EQ(screen_->GetPhase(), kPhaseOutro);
-  const int stars = state->GetStars();
-  // The process ends before the scene is left: its record stays completed but in play.
-  wm_->DestroyAll();
-
-  state->Record().developerMode = 1;
-  ASSERT_NE(Open(), nullptr);
-  Frames(40);
-  ASSERT_LT(screen_->GetPhase(), kPhaseOutro) << "a new entry plays the intro again";
-  EXPECT_TRUE(screen_->OnKeyDown('2', 0));
-  EXPECT_EQ(state->GetStars(), stars);
-  EXPECT_LT(screen_->GetPhase(), kPhaseOutro);
 }
 
 }  // namespace

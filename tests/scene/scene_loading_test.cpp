@@ -197,6 +197,26 @@ TEST_F(SceneLoadingTest, WhatAStyleMustHaveStopsTheProgramWithItsMessage) {
       {", sound = { action_sounds = {} }", "Required subtable 'music' not found"},
       {", cursors = { { family_name = 'x', { class_name = 'default', set_name = 'nope' } } }",
        "Set with name 'nope' not found"},
+      // The end phases wait on the statistic screen's background and toucan.
+      {", statistic_screen_items = {}", "Set with name 'statistic_screen_pr_bluebg' not found"},
+      {", statistic_screen_items_animations = {}",
+       "The statistic screen's set 'statistic_screen_pr_bluebg' needs a one-shot transparency animation"},
+      {", statistic_screen_items_animations = { { name = 'statistic_screen_pr_bluebg', type = 'transparency',"
+       " one_shot = true, animation_duration = 10, { time = 0, x = 1 } }, { name = 'statistic_screen_pr_tukan',"
+       " type = 'transparency', animation_duration = 10, { time = 0, x = 1 } } }",
+       "The statistic screen's set 'statistic_screen_pr_tukan' needs a one-shot transparency animation"},
+      // Clickable parts.
+      {", clickable_parts = { [2] = { name = 'reeds' } }", "Empty entry within table found"},
+      {", clickable_parts = { { action_to_do = 'x', action_type = 'click' } }",
+       "Name of the clickable item malformed or missing"},
+      {", clickable_parts = { { name = 'reeds', action_type = 'click' } }",
+       "Action of the clickable item malformed or missing"},
+      {", clickable_parts = { { name = 'reeds', action_to_do = 'x' } }",
+       "Action type of the clickable item malformed or missing"},
+      {", clickable_parts = { { name = 'nope', action_to_do = 'x', action_type = 'click' } }",
+       "Set with name 'nope' not found"},
+      {", clickable_parts = { { name = 'reeds', action_to_do = 'animation', action_type = 'click' } }",
+       "not enough parameters for the animation supplied"},
   };
   for (const Case& c : cases)
     EXPECT_DEATH(OpenScene(c.extra), testsupport::LogLine(c.message)) << c.extra;
@@ -274,8 +294,8 @@ TEST_F(SceneLoadingTest, TheSceneIsLaidOutForPlay) {
             screen->GetAvatarManager()->GetSet("avatars_pr_avatarrank1")->GetPositionAnimation()->GetSequencer().get());
 
   // The statistic screen waits; nothing of the scene is clickable but the item in play.
-  ASSERT_EQ(screen->StatisticSets().size(), 1u);
-  EXPECT_FALSE(screen->StatisticSets()[0]->IsEnabled());
+  ASSERT_EQ(screen->StatisticSets().size(), 3u);
+  for (VisualItemSet* set : screen->StatisticSets()) EXPECT_FALSE(set->IsEnabled()) << set->GetName();
   for (VisualItem* item : scene->GetItems())
     EXPECT_EQ(item->IsSelectable(), item->GetName() == "reeds") << item->GetName();
   // The scene's own sets (named after it) apart from the others.
@@ -283,7 +303,8 @@ TEST_F(SceneLoadingTest, TheSceneIsLaidOutForPlay) {
   for (VisualItemSet* s : screen->SceneSets()) own.push_back(s->GetName());
   for (VisualItemSet* s : screen->NonSceneSets()) other.push_back(s->GetName());
   EXPECT_EQ(own, (std::vector<std::string>{"pond_bg", "pond_cat", "pond_pr_blurred", "pond_rf_sky"}));
-  EXPECT_EQ(other, (std::vector<std::string>{"reeds", "statistic_screen_pr_bluebg"}));
+  EXPECT_EQ(other, (std::vector<std::string>{"reeds", "statistic_screen_pr_awardstar", "statistic_screen_pr_bluebg",
+                                     "statistic_screen_pr_tukan"}));
 
   // Placement: the scene sits 69 px up above the HUD band, the effects about the centre.
   EXPECT_EQ(ImagePosition(scene, "pond_bg"), TVec2(32, 100 + 16 - 69));

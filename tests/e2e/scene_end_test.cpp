@@ -1,0 +1,116 @@
+// The end of a scene end to end: the game on its own content, headless, driven by the
+// input scripts of tests/e2e/scene_end/ from the title screen. On one fresh preferences
+// folder the elephants' yard is played to its end and back to the title (finish.txt), and
+// then again with two presses of the hint button and a leave by the map (hint.txt); a copy
+// of the fresh folder plays the same yard up to the award, where the frame limit stops it
+// (statistics.txt). Each run's log, the saved progress and the award's last frame are
+// checked.
+#include <gtest/gtest.h>
+
+#include <bitset>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "scene_runs.h"
+#include "shell/progress_record.h"
+#include "test_support.h"
+
+namespace {
+
+using scenetest::GameRun;
+using scenetest::Near;
+using scenetest::StoredProgress;
+
+GameRun PlayScript(const std::string& script, const std::string& prefs, const std::string& tmp,
+                   int frames, const std::string& screenshot = "") {
+  return scenetest::PlayScript("scene_end", script, prefs, tmp, frames, screenshot);
+}
+
+// Each line after the one before it in the log: the lines not found in that order.
+std::vector<std::string> MissingInOrder(const std::string& log, const std::vector<std::string>& lines) {
+  std::vector<std::string> missing;
+  size_t at = 0;
+  for (const std::string& line : lines) {
+    const size_t found = log.find(line, at);
+    if (found == std::string::npos) {
+      missing.push_back(line);
+      continue;
+    }
+    at = found + line.size();
+  }
+  return missing;
+}
+
+size_t TakenStars(const morvanto::ProgressRecord& progress) {
+  size_t n = 0;
+  for (uint64_t bits : progress.takenStarBits) n += std::bitset<64>(bits).count();
+  return n;
+}
+
+TEST(SceneEnd, TheYardIsPlayedToItsEndThenAgainWithAHintAndACopyStopsInTheAward) {
+  const std::string tmp = testsupport::MakeTempDir("e2e-scene-end");
+  const std::string prefs = tmp + "/prefs";
+  const std::string copy = tmp + "/statistics_prefs";
+  ASSERT_EQ(std::system(("mkdir -p '" + prefs + "' && cp -r '" + prefs + "' '" + copy + "'").c_str()), 0);
+
+  // To the end and back to the title.
+  const GameRun finish = PlayScript("finish", prefs, tmp, 3000);
+  EXPECT_EQ(finish.exitCode, 0) << finish.log;
+  EXPECT_EQ(finish.log.find("Stopping after"), std::string::npos) << "the script's quit ends it";
+  EXPECT_EQ(finish.log.find("Script error"), std::string::npos) << finish.log;
+  EXPECT_EQ(MissingInOrder(finish.log, {"main loop: opening screens/elephants.lua",
+                                        "dialog umw_intro: basic_scene_info",
+                                        "dialog umw_reward: elephants_umw_1",
+                                        "dialog umw_reward: elephants_debriefing_1",
+                                        "dialog did_you_know: ",
+                                        "main loop: opening scripts/title.lua"}),
+            std::vector<std::string>{});
+  morvanto::ProgressRecord progress = StoredProgress(prefs);
+  EXPECT_EQ(progress.stars, 17) << "10 and 5 for the visit, paid once, and the hidden star's 2";
+  EXPECT_TRUE(progress.IsTipShown(29)) << "the first scene's explanation";
+  EXPECT_EQ(TakenStars(progress), 1u);
+  morvanto::ScreenRecord yard;
+  ASSERT_TRUE(progress.FindSceneRecord(1, yard));
+  EXPECT_EQ(yard.progress, morvanto::kProgressCompleted);
+  EXPECT_EQ(yard.phase, 11);
+
+  // The copy of the fresh folder: stopped while the stars of the award come in.
+  const std::string shot = tmp + "/statistics.png";
+  const GameRun statistics = PlayScript("statistics", copy, tmp, 1500, shot);
+  EXPECT_EQ(statistics.exitCode, 0) << statistics.log;
+  EXPECT_NE(statistics.log.find("dialog umw_reward: elephants_debriefing_1"), std::string::npos);
+  EXPECT_NE(statistics.log.find("Stopping after 1500 frames"), std::string::npos);
+  EXPECT_EQ(statistics.log.find("dialog did_you_know"), std::string::npos);
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;
+  ASSERT_TRUE(testsupport::ReadPngPixels(shot, &w, &h, &px));
+  ASSERT_EQ(w, 1024);
+  ASSERT_EQ(h, 768);
+  auto at = [&](int x, int y) { return px[size_t(y) * size_t(w) + size_t(x)]; };
+  EXPECT_TRUE(Near(at(100, 30), 0x4770A4)) << std::hex << at(100, 30) << " the sky under the blue veil";
+  EXPECT_TRUE(Near(at(370, 540), 0x25294A)) << std::hex << at(370, 540) << " the statistic window";
+  EXPECT_TRUE(Near(at(760, 530), 0x141630)) << std::hex << at(760, 530) << " where the stars stand";
+  EXPECT_TRUE(Near(at(425, 400), 0xFFED76, 40)) << std::hex << at(425, 400) << " the first star";
+  EXPECT_TRUE(Near(at(725, 400), 0xFFED76, 40)) << std::hex << at(725, 400) << " the seventh";
+  EXPECT_TRUE(Near(at(1000, 755), 0xEBD7AA)) << std::hex << at(1000, 755) << " the HUD below";
+
+  // Again: a new play of the yard, a hint (and a press while it recharges), the map.
+  const GameRun hint = PlayScript("hint", prefs, tmp, 1000);
+  EXPECT_EQ(hint.exitCode, 0) << hint.log;
+  EXPECT_EQ(hint.log.find("basic_scene_info"), std::string::npos) << "explained once per profile";
+  EXPECT_EQ(MissingInOrder(hint.log, {"main loop: opening screens/elephants.lua",
+                                      "dialog umw_reward: elephants_umw_1",
+                                      "main loop: opening scripts/title.lua"}),
+            std::vector<std::string>{});
+  progress = StoredProgress(prefs);
+  EXPECT_EQ(progress.stars, 16) << "one star for the hint, none for the press while it recharges";
+  EXPECT_EQ(progress.hintsUsed, 1u);
+  ASSERT_TRUE(progress.FindSceneRecord(1, yard));
+  EXPECT_EQ(yard.progress, 1) << "left in play by the map button";
+  EXPECT_EQ(yard.hintsUsed, 1);
+  EXPECT_EQ(TakenStars(progress), 1u);
+  std::system(("rm -rf '" + tmp + "'").c_str());
+}
+
+}  // namespace
