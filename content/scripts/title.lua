@@ -24,7 +24,7 @@ return {
     { type = "TText", name = "title_text", text = GetString("title_name"),
       x = 212, y = 110, w = 600, h = 100, font = "default", font_size = 56, align = 5,
       color = { 0.35, 0.22, 0.1, 1 } },
-    button("title_visit_tutorial", 412, 372, GetString("title_visit_tutorial"),
+    button("title_visit_tutorial", 412, 300, GetString("title_visit_tutorial"),
            visit_command(5, 1, 10, 5, "apes")),
     button("title_visit_find", 302, 440, GetString("title_visit_find"),
            visit_command(1, 3, 10, 5, "elephants")),

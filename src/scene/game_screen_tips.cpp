@@ -4,6 +4,9 @@
 // button, and the first scene of each gameplay mode.
 #include "scene/game_screen.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "fw/text.h"
 #include "scene/gameplay_mode.h"
 #include "scene/hud_entry.h"
@@ -187,8 +190,12 @@ void GameScreen::RunTutorialTips() {
       CloseTip();
   }
 
-  // The first scene of each gameplay mode.
+  // The first scene of each gameplay mode (the selected screen is asked for only in the
+  // modes that have such tips).
   if (phase != kPhasePlay) return;
+  if (std::none_of(std::begin(kModeTips), std::end(kModeTips),
+                   [mode](const ModeTip& t) { return t.mode == mode; }))
+    return;
   const std::string screen = state->SelectedScreen();
   const ModeTip* mt = nullptr;
   for (const ModeTip& t : kModeTips)

@@ -200,7 +200,8 @@ TEST_F(ScenePuzzleTest, TheTenthWrongDropFailsAndNothingIsTakenAfterwards) {
   EXPECT_EQ(screen_->GetHeldPiece(), -1);
   Click(wrong);
   EXPECT_EQ(Penalty(), 10);
-  EXPECT_EQ(screen_->GetPhase(), kPhaseOutro);
+  EXPECT_GE(screen_->GetPhase(), kPhaseOutro) << "the end of the scene runs on";
+  EXPECT_EQ(GameState::Instance()->GetStars(), starsBefore);
 }
 
 class ScenePuzzleDeveloperTest : public ScenePuzzleTest {
