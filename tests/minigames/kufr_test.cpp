@@ -56,14 +56,19 @@ class KufrTest : public minigametest::MinigameFixture {
   uint32_t RunUntil(const std::function<bool()>& condition) {
     TClock* clock = screen_->FindParentModal()->GetClock();
     const uint32_t start = clock->GetTime();
-    while (!condition() && clock->GetTime() - start < 10000) platform_->RunFrame();
+    for (int frames = 0; !condition() && clock->GetTime() - start < 10000 && frames < MaxFrames(10000);
+         ++frames)
+      platform_->RunFrame();
     return clock->GetTime() - start;
   }
+  // A requester over the screen (the end of a game's debriefing) holds the screen's clock:
+  // RunUntil and RunMs stop after twice the frames the time takes at 16 ms a frame.
+  static int MaxFrames(uint32_t ms) { return int(ms / 8) + 2; }
   // Frames until `ms` of the screen's clock have passed.
   void RunMs(uint32_t ms) {
     TClock* clock = screen_->FindParentModal()->GetClock();
     const uint32_t end = clock->GetTime() + ms;
-    while (clock->GetTime() < end) platform_->RunFrame();
+    for (int frames = 0; clock->GetTime() < end && frames < MaxFrames(ms); ++frames) platform_->RunFrame();
   }
 
   bool developer_ = false;

@@ -202,7 +202,10 @@ TEST_F(CollListItemsTest, AListThatRevealsAllBringsEveryRemainingItemInWithItsHi
                  " { name = 'hud_pr_buttonmapna', image = { image = 'map.png' } },"
                  " { name = 'hud_pr_buttonmapmo', image = { image = 'map.png' } },"
                  " { name = 'hud_pr_iconstars', image = { image = 'stars.png' } },"
+                 " { name = 'hud_pr_iconstarsempty', image = { image = 'stars.png' } },"
                  " { name = 'hud_pr_iconstarssad', image = { image = 'sad.png' } },"
+                 " { name = 'player_stars', text = { x = 280, y = 700, width = 40, height = 20 } },"
+                 " { name = 'scene_stars', text = { x = 280, y = 725, width = 40, height = 20 } },"
                  " { name = 'hud_ef_tip', image = { image = 'tip.png' } },"
                  " { name = 'hud_ef_tiparrow', image = { image = 'arrow.png' } } }"),
             nullptr);
