@@ -1,10 +1,10 @@
 // The end of a scene end to end: the game on its own content, headless, driven by the
-// input scripts of tests/e2e/scene_end/ from the title screen. On one fresh preferences
-// folder the elephants' yard is played to its end and back to the title (finish.txt), and
-// then again with two presses of the hint button and a leave by the map (hint.txt); a copy
-// of the fresh folder plays the same yard up to the award, where the frame limit stops it
-// (statistics.txt). Each run's log, the saved progress and the award's last frame are
-// checked.
+// input scripts of tests/e2e/scene_end/ after the route to the yard (kToTheYard). On one
+// fresh preferences folder the elephants' yard is played to its end and back home
+// (finish.txt), and then again with two presses of the hint button and a leave by the map
+// button (hint.txt); a copy of the fresh folder plays the same yard up to the award, where
+// the time limit stops it (statistics.txt). Each run's log, the saved progress and the
+// award's last frame are checked.
 #include <gtest/gtest.h>
 
 #include <bitset>
@@ -22,9 +22,15 @@ using scenetest::GameRun;
 using scenetest::Near;
 using scenetest::StoredProgress;
 
+// The way to the yard, the only part of these runs that knows the title screen: its
+// "Elephants" button chooses visit 1 half a second into the run, and the main loop opens
+// the title after a scene. The scripts' times count from that choice.
+const scenetest::Route kToTheYard = {"500 click 402 464\n", 500, "main loop: opening scripts/title.lua"};
+
+// The yard's script `script`, stopped `untilMs` after the visit was chosen at the latest.
 GameRun PlayScript(const std::string& script, const std::string& prefs, const std::string& tmp,
-                   int frames, const std::string& screenshot = "") {
-  return scenetest::PlayScript("scene_end", script, prefs, tmp, frames, screenshot);
+                   int untilMs, const std::string& screenshot = "") {
+  return scenetest::PlayRoute(kToTheYard, "scene_end", script, prefs, tmp, untilMs, screenshot);
 }
 
 // Each line after the one before it in the log: the lines not found in that order.
@@ -54,8 +60,8 @@ TEST(SceneEnd, TheYardIsPlayedToItsEndThenAgainWithAHintAndACopyStopsInTheAward)
   const std::string copy = tmp + "/statistics_prefs";
   ASSERT_EQ(std::system(("mkdir -p '" + prefs + "' && cp -r '" + prefs + "' '" + copy + "'").c_str()), 0);
 
-  // To the end and back to the title.
-  const GameRun finish = PlayScript("finish", prefs, tmp, 3000);
+  // To the end and back home.
+  const GameRun finish = PlayScript("finish", prefs, tmp, 47500);
   EXPECT_EQ(finish.exitCode, 0) << finish.log;
   EXPECT_EQ(finish.log.find("Stopping after"), std::string::npos) << "the script's quit ends it";
   EXPECT_EQ(finish.log.find("Script error"), std::string::npos) << finish.log;
@@ -64,7 +70,7 @@ TEST(SceneEnd, TheYardIsPlayedToItsEndThenAgainWithAHintAndACopyStopsInTheAward)
                                         "dialog umw_reward: elephants_umw_1",
                                         "dialog umw_reward: elephants_debriefing_1",
                                         "dialog did_you_know: ",
-                                        "main loop: opening scripts/title.lua"}),
+                                        kToTheYard.home}),
             std::vector<std::string>{});
   morvanto::ProgressRecord progress = StoredProgress(prefs);
   EXPECT_EQ(progress.stars, 17) << "10 and 5 for the visit, paid once, and the hidden star's 2";
@@ -77,10 +83,10 @@ TEST(SceneEnd, TheYardIsPlayedToItsEndThenAgainWithAHintAndACopyStopsInTheAward)
 
   // The copy of the fresh folder: stopped while the stars of the award come in.
   const std::string shot = tmp + "/statistics.png";
-  const GameRun statistics = PlayScript("statistics", copy, tmp, 1500, shot);
+  const GameRun statistics = PlayScript("statistics", copy, tmp, 23500, shot);
   EXPECT_EQ(statistics.exitCode, 0) << statistics.log;
   EXPECT_NE(statistics.log.find("dialog umw_reward: elephants_debriefing_1"), std::string::npos);
-  EXPECT_NE(statistics.log.find("Stopping after 1500 frames"), std::string::npos);
+  EXPECT_NE(statistics.log.find("Stopping after"), std::string::npos) << "the time limit ends it";
   EXPECT_EQ(statistics.log.find("dialog did_you_know"), std::string::npos);
   int w = 0, h = 0;
   std::vector<uint32_t> px;
@@ -95,13 +101,13 @@ TEST(SceneEnd, TheYardIsPlayedToItsEndThenAgainWithAHintAndACopyStopsInTheAward)
   EXPECT_TRUE(Near(at(725, 400), 0xFFED76, 40)) << std::hex << at(725, 400) << " the seventh";
   EXPECT_TRUE(Near(at(1000, 755), 0xEBD7AA)) << std::hex << at(1000, 755) << " the HUD below";
 
-  // Again: a new play of the yard, a hint (and a press while it recharges), the map.
-  const GameRun hint = PlayScript("hint", prefs, tmp, 1000);
+  // Again: a new play of the yard, a hint (and a press while it recharges), the map button.
+  const GameRun hint = PlayScript("hint", prefs, tmp, 15500);
   EXPECT_EQ(hint.exitCode, 0) << hint.log;
   EXPECT_EQ(hint.log.find("basic_scene_info"), std::string::npos) << "explained once per profile";
   EXPECT_EQ(MissingInOrder(hint.log, {"main loop: opening screens/elephants.lua",
                                       "dialog umw_reward: elephants_umw_1",
-                                      "main loop: opening scripts/title.lua"}),
+                                      kToTheYard.home}),
             std::vector<std::string>{});
   progress = StoredProgress(prefs);
   EXPECT_EQ(progress.stars, 16) << "one star for the hint, none for the press while it recharges";
