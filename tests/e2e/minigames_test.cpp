@@ -1,16 +1,20 @@
-// The minigame screens end to end: the game on a copy of its own content, headless,
-// driven by the input scripts of tests/e2e/<game>/, its main loop opening the screen as
-// the map does (the minigame's index selected in gameplay mode 8). Each run's log, a frame
-// of it and the saved progress are checked.
+// The minigame screens end to end, headless, driven by the input scripts of
+// tests/e2e/<game>/: the developer screens on a copy of the content whose main loop opens
+// them as the map opens a minigame (its index selected in gameplay mode 8), and the
+// jigsaw, the memory game and the guessing game played from the map by a seeded player,
+// left and resumed. Each run's log, a frame of it and the saved progress are checked.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "fw/prefs.h"
+#include "shell/minigame_records.h"
 #include "shell/progress_record.h"
 #include "game_run.h"
+#include "tester_profile.h"
 #include "test_support.h"
 
 namespace {
@@ -32,24 +36,19 @@ std::string ContentOpening(const std::string& screen, unsigned index) {
   return content;
 }
 
-// A run of the input script tests/e2e/<script> on the content and the preferences.
+// A run of the input script tests/e2e/<script> on the content and the preferences, of
+// frames `stepMs` apart.
 testsupport::GameRunResult Play(const std::string& tag, const std::string& content,
-                                const std::string& script, const std::string& prefs, long frames) {
+                                const std::string& script, const std::string& prefs, long frames,
+                                uint32_t stepMs = 16) {
   testsupport::GameRun run;
   run.content = content;
   run.prefs = prefs;
   run.input = testsupport::ReadFile(testsupport::TestsDir() + "/e2e/" + script);
   run.frames = frames;
+  run.stepMs = stepMs;
   run.timeoutSeconds = 180;
   return testsupport::RunHeadless(tag, run);
-}
-
-morvanto::ProgressRecord StoredProgress(const std::string& prefs) {
-  fw::SetPrefsFolder(prefs);
-  TPrefs stored(true);
-  morvanto::ProgressRecord record;
-  morvanto::LoadProgressRecord(stored, 0, record);
-  return record;
 }
 
 bool Near(uint32_t argb, uint32_t rgb, int tolerance = 24) {
@@ -117,32 +116,121 @@ TEST(MinigamesEndToEnd, TheDeveloperScreensOpenTheirStyles) {
   }
 }
 
-TEST(MinigamesEndToEnd, TheJigsawIsLeftWithTwoPiecesFixedAndFinishedOnTheResume) {
-  const std::string tmp = testsupport::MakeTempDir("e2e-puzzle");
-  const std::string content = ContentOpening("puzzle_1", 13);
-  const std::string prefs = tmp + "/prefs";
+// The profile the map round trips play: "Tester", the first ten scenes of the catalogue
+// done (so that the map shows every minigame icon) and every introduction seen.
+void SeedTester(const std::string& folder) {
+  testsupport::TesterProfile tester;
+  tester.tipsShown = testsupport::IntroductionsSeen();
+  tester.visitsDone = testsupport::FirstCatalogueVisits(10);
+  testsupport::SeedTesterProfile(folder, tester);
+}
 
-  const testsupport::GameRunResult leave = Play("puzzle-leave", content, "puzzle/leave.txt", prefs, 900);
-  ExpectScreenLog(leave, "puzzle_1", "Puzzle");
-  EXPECT_TRUE(leave.EndedByItself()) << "the map button leaves";
-  morvanto::ProgressRecord progress = StoredProgress(prefs);
+// A copy of the sample content whose main loop's home is the map.
+std::string ContentWithTheMapAsHome(const std::string& tag) {
+  const std::string content = testsupport::CopyContent(
+      testsupport::SourceDir() + "/content", testsupport::MakeTempDir(tag) + "/content");
+  EXPECT_FALSE(content.empty());
+  EXPECT_TRUE(testsupport::ReplaceInFile(content + "/scripts/mainloop.lua",
+                                         "local home = \"scripts/title.lua\"",
+                                         "local home = \"screens/map_menu.lua\""));
+  return content;
+}
+
+struct RoundTrip {
+  const char* game;    // the folder of its input scripts
+  const char* screen;  // its style
+  const char* type;
+  uint32_t index;      // its record's key
+};
+
+// The test's name in CTest's list.
+void PrintTo(const RoundTrip& game, std::ostream* out) { *out << game.game; }
+
+// The round trips are long: frames of 32 ms halve their work. The guessing game's later
+// rounds draw their names on the screen's clock, so its scripts hold for this step only.
+constexpr uint32_t kRoundTripStepMs = 32;
+
+class MinigameRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+// The part of the game that the leave script plays, as the record keeps it.
+void ExpectPartStored(const RoundTrip& game, morvanto::ScreenRecord& record) {
+  switch (game.index) {
+    case 13:
+      EXPECT_EQ(record.minigameWord, (1u << 0) | (1u << 2)) << "pieces 0 and 2 fixed";
+      break;
+    case 11:
+      EXPECT_EQ(morvanto::ScreenRecord::PexesoState(record).GetPairsFound(), 1u) << "the zebras";
+      break;
+    case 12: {
+      const morvanto::ScreenRecord::KufrState kufr(record);
+      EXPECT_EQ(kufr.GetOpenedTotal(), 6u) << "four covers of the first round, two of the second";
+      EXPECT_EQ(kufr.GetOpenedThisRound(), 2u);
+      EXPECT_EQ(kufr.GetRound(), 1);
+      break;
+    }
+    default:
+      ADD_FAILURE() << game.index;
+  }
+}
+
+// The game is opened from the map's icon, part of it played and left by the HUD's map
+// button; a second run on the same preferences opens it again and finishes it, which the
+// resume script can only do when the stored part came back.
+TEST_P(MinigameRoundTrip, LeftByTheMapButtonAndFinishedOnTheResume) {
+  const RoundTrip& game = GetParam();
+  const std::string prefs = testsupport::MakeTempDir(std::string("e2e-") + game.game) + "/prefs";
+  SeedTester(prefs);
+  const int32_t starsBefore = testsupport::StoredProgress(prefs)->stars;
+  const std::string content = ContentWithTheMapAsHome(game.game);
+  const std::string opening = std::string("main loop: opening screens/") + game.screen + ".lua";
+
+  const std::string name = game.game;
+  const testsupport::GameRunResult leave =
+      Play(name + "-leave", content, name + "/leave.txt", prefs, 1200, kRoundTripStepMs);
+  ExpectScreenLog(leave, game.screen, game.type);
+  const size_t opened = leave.log.find(opening);
+  ASSERT_NE(opened, std::string::npos) << leave.log;
+  EXPECT_NE(leave.log.find("main loop: opening screens/map_menu.lua", opened), std::string::npos)
+      << "the map button leads back to the map";
+  std::unique_ptr<morvanto::ProgressRecord> progress = testsupport::StoredProgress(prefs);
+  ASSERT_TRUE(progress);
   morvanto::ScreenRecord record;
-  ASSERT_TRUE(progress.FindMinigameRecord(13, record));
+  ASSERT_TRUE(progress->FindMinigameRecord(game.index, record));
   EXPECT_EQ(record.progress, 1);
-  EXPECT_EQ(record.minigameWord, (1u << 0) | (1u << 2)) << "pieces 0 and 2 fixed";
   EXPECT_EQ(record.penaltyPoints, 0);
-  const int32_t set = record.minigameInt5848;
-  EXPECT_TRUE(set == 1 || set == 2) << set;
+  ExpectPartStored(game, record);
+  EXPECT_EQ(progress->stars, starsBefore);
 
-  // The second run only finishes when the fixed pieces came back: their loose places are
-  // empty, and the four others complete the picture.
-  const testsupport::GameRunResult resume = Play("puzzle-resume", content, "puzzle/resume.txt", prefs, 900);
-  ExpectScreenLog(resume, "puzzle_1", "Puzzle");
-  progress = StoredProgress(prefs);
-  ASSERT_TRUE(progress.FindMinigameRecord(13, record));
+  const testsupport::GameRunResult resume =
+      Play(name + "-resume", content, name + "/resume.txt", prefs, 1600, kRoundTripStepMs);
+  ExpectScreenLog(resume, game.screen, game.type);
+  EXPECT_TRUE(resume.EndedByItself()) << resume.log;
+  const size_t reopened = resume.log.find(opening);
+  ASSERT_NE(reopened, std::string::npos) << resume.log;
+  EXPECT_NE(resume.log.find("main loop: opening screens/map_menu.lua", reopened), std::string::npos)
+      << "the end of the game leads back to the map";
+  progress = testsupport::StoredProgress(prefs);
+  ASSERT_TRUE(progress);
+  ASSERT_TRUE(progress->FindMinigameRecord(game.index, record));
   EXPECT_EQ(record.progress, morvanto::kProgressCompleted);
   EXPECT_EQ(record.penaltyPoints, 0);
-  EXPECT_EQ(progress.stars, 10) << "the jigsaw's reward";
+  EXPECT_EQ(record.failed, 0);
+  EXPECT_EQ(progress->stars, starsBefore + 10) << "the whole reward";
+  // The map again: its wooden panel, the memory game's icon and the grass.
+  const Frame map = ReadFrame(resume.ShotPath("map"));
+  if (map.px.empty()) return;
+  EXPECT_TRUE(Near(map.At(100, 20), 0xC4965C)) << std::hex << map.At(100, 20) << " the panel";
+  EXPECT_TRUE(Near(map.At(625, 700), 0xDC5050)) << std::hex << map.At(625, 700) << " the icon";
+  EXPECT_TRUE(Near(map.At(655, 710), 0x5078DC)) << std::hex << map.At(655, 710) << " the icon";
+  EXPECT_TRUE(Near(map.At(500, 500), 0x70B054)) << std::hex << map.At(500, 500) << " the grass";
 }
+
+INSTANTIATE_TEST_SUITE_P(, MinigameRoundTrip,
+                         ::testing::Values(RoundTrip{"puzzle", "puzzle_1", "Puzzle", 13},
+                                           RoundTrip{"pexeso", "pexeso", "Pexeso", 11},
+                                           RoundTrip{"kufr", "kufr", "Kufr", 12}),
+                         [](const ::testing::TestParamInfo<RoundTrip>& info) {
+                           return std::string(info.param.game);
+                         });
 
 }  // namespace
