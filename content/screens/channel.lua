@@ -169,10 +169,10 @@ return scene_style {
     },
     -- The more cans fed, the sooner the next car and the faster the cans.
     SpeedMap = {
-      { StarTrigger = 2, FoodSpeed = 10, CarDelay = 8000 },
-      { StarTrigger = 5, FoodSpeed = 9, CarDelay = 7000 },
-      { StarTrigger = 9, FoodSpeed = 8, CarDelay = 6000 },
-      { StarTrigger = 999, FoodSpeed = 7, CarDelay = 5000 },
+      { StarTrigger = 2, FoodSpeed = 10, CarDelay = 6000 },
+      { StarTrigger = 5, FoodSpeed = 9, CarDelay = 5000 },
+      { StarTrigger = 9, FoodSpeed = 8, CarDelay = 4500 },
+      { StarTrigger = 999, FoodSpeed = 7, CarDelay = 4000 },
     },
   },
 

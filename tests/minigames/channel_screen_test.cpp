@@ -122,7 +122,7 @@ TEST_F(ChannelScreenTest, StartsOnItsStartScreenAndCountsDownThreeTwoOneZero) {
   EXPECT_EQ(Set("channel_score")->GetItem(0)->GetText(), "Fed: 0");
   EXPECT_EQ(Set("channel_mistakes")->GetItem(0)->GetText(), "Mistakes: 0 / 3");
   EXPECT_EQ(screen_->GetFoodSpeed(), 10.0f);
-  EXPECT_EQ(screen_->GetCarDelay(), 8000);
+  EXPECT_EQ(screen_->GetCarDelay(), 6000);
   // The map and help buttons sit on their signs, drawn right after them.
   const auto& items = screen_->GetSceneManager()->GetItems();
   auto sign = std::find(items.begin(), items.end(), Set("channel_pr_sign")->GetItem(0));
@@ -230,7 +230,7 @@ TEST_F(ChannelScreenTest, FeedingScoresAndRaisesTheSpeedLevel) {
       << "the penguin eats";
   for (int i = 0; i < 2; ++i) screen_->AddStar();
   EXPECT_EQ(screen_->GetFoodSpeed(), 9.0f);  // score 3: the level up to 5
-  EXPECT_EQ(screen_->GetCarDelay(), 7000);
+  EXPECT_EQ(screen_->GetCarDelay(), 5000);
   EXPECT_EQ(screen_->GetMistakes(), 0u);
 }
 

@@ -111,6 +111,14 @@ bool WriteSolidPng(const std::string& path, uint32_t argb, int w, int h) {
   return rc == 0;
 }
 
+bool NearColour(uint32_t argb, uint32_t rgb, int tolerance) {
+  for (int shift : {16, 8, 0}) {
+    const int a = int((argb >> shift) & 0xff), b = int((rgb >> shift) & 0xff);
+    if (a - b > tolerance || b - a > tolerance) return false;
+  }
+  return true;
+}
+
 bool ReadPngPixels(const std::string& path, int* w, int* h, std::vector<uint32_t>* argb) {
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (!loaded) return false;

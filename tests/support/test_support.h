@@ -23,6 +23,9 @@ bool WriteSolidPng(const std::string& path, uint32_t argb, int w = 8, int h = 8)
 void WriteSquareWav(const std::string& path, int ms);
 // The pixels of a PNG file (0xAARRGGBB, rows top to bottom) and its size.
 bool ReadPngPixels(const std::string& path, int* w, int* h, std::vector<uint32_t>* argb);
+// Whether a pixel (0xAARRGGBB) is within `tolerance` of a colour (0xRRGGBB) in each of red,
+// green and blue.
+bool NearColour(uint32_t argb, uint32_t rgb, int tolerance = 24);
 
 // The repository's folders.
 std::string SourceDir();
