@@ -58,7 +58,8 @@ ChannelRun Play(const std::string& script, long frames) {
   return r;
 }
 
-// The log opens the game from the map and the map again after it.
+// The log opens the game from the map, and the end of the game opens the map again (before
+// the script's shot of it and its quit).
 void ExpectMapRoundTrip(const testsupport::GameRunResult& r) {
   EXPECT_EQ(r.exitCode, 0) << r.output << r.log;
   EXPECT_TRUE(r.EndedByItself()) << r.log;
@@ -66,7 +67,9 @@ void ExpectMapRoundTrip(const testsupport::GameRunResult& r) {
   const size_t game = r.log.find("main loop: opening screens/channel.lua", map);
   ASSERT_NE(map, std::string::npos) << r.log;
   ASSERT_NE(game, std::string::npos) << r.log;
-  EXPECT_NE(r.log.find("main loop: opening screens/map_menu.lua", game), std::string::npos) << r.log;
+  const size_t back = r.log.find("main loop: opening screens/map_menu.lua", game);
+  ASSERT_NE(back, std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("Shot 'map'", back), std::string::npos) << r.log;
   EXPECT_EQ(r.log.find("Script error"), std::string::npos) << r.log;
   EXPECT_EQ(r.log.find("no free can"), std::string::npos) << r.log;
 }
@@ -82,7 +85,8 @@ TEST(ChannelRun, FedRightThenThreeMistakesCompletesTheGame) {
   EXPECT_GE(Score(r.game), 1);
   EXPECT_EQ(Mistakes(r.game), 3);
   EXPECT_EQ(r.game.failed, 0);
-  EXPECT_GT(r.progress->stars, kSeededStars);
+  // The reward of 5 when the game ends, and the score on the statistics page.
+  EXPECT_EQ(r.progress->stars, kSeededStars + 5 + Score(r.game));
 }
 
 TEST(ChannelRun, TurntablesLeftAloneLoseTheGame) {

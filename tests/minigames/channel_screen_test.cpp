@@ -274,6 +274,26 @@ TEST_F(ChannelScreenTest, AGameWithAFeedIsNotFailed) {
   EXPECT_EQ(Stored().progress, kProgressCompleted);
 }
 
+TEST_F(ChannelScreenTest, TheEndGoesToTheStatisticsWithoutARequesterAndPaysTheScore) {
+  ASSERT_NE(Open(), nullptr);
+  Start();
+  screen_->AddStar();
+  screen_->AddStar();
+  const int stars = GameState::Instance()->GetStars();
+  for (int i = 0; i < 3; ++i) screen_->AddMistake();
+  ASSERT_EQ(screen_->GetPhase(), kPhaseOutro);
+  bool requester = false;
+  for (int i = 0; i < 1500 && screen_->GetPhase() < kPhaseStatisticScreen; ++i) {
+    platform_->RunFrame();
+    for (TModalWindow* modal : wm_->GetModalStack())
+      requester = requester || modal->GetName() == GameScreen::kRequesterName;
+  }
+  EXPECT_EQ(screen_->GetPhase(), kPhaseStatisticScreen);
+  EXPECT_FALSE(requester) << "no debriefing requester";
+  EXPECT_EQ(Stored().phase, kPhaseStatisticsTable) << "stored as the statistics begin";
+  EXPECT_EQ(GameState::Instance()->GetStars(), stars + 5 + 2) << "the reward, then the score";
+}
+
 TEST_F(ChannelScreenTest, AKindWhoseFiveCansAreOutGivesNoSixth) {
   ASSERT_NE(Open(), nullptr);
   for (int i = 0; i < 6; ++i) screen_->ProduceFood(2, 1 + i % 3);

@@ -22,6 +22,8 @@ constexpr const char* kButtonPrefix = "channel_pr_button";
 constexpr const char* kUpperDoorPrefix = "channel_pr_upperdoor";
 const TRect kUpperDoorClip(300, 150, 710, 210);
 constexpr const char* kRewardPicture = "umw_pr_minigame4";
+// The avatar's way back at which the debriefing ends.
+constexpr float kDebriefingEndsAt = 0.5f;
 
 // The named animations whose keys the screen hears.
 std::vector<std::string> ListenedAnimations() {
@@ -143,6 +145,12 @@ void Channel::CreateFoodPools() { mPools.Create(*mSceneItems); }
 
 void Channel::ApplyJointMap(ChannelJoint& joint) {
   morvanto::ApplyJointMap(joint, mNetwork.connections);
+}
+
+void Channel::PhaseDebriefing() {
+  if (!mAvatarSequencer || mAvatarSequencer->GetProgress() < kDebriefingEndsAt) return;
+  SetPhase(kPhaseStatisticsTable);
+  StoreSceneState(true);
 }
 
 void Channel::OnFirstVisitState(int eventCode) {

@@ -67,6 +67,9 @@ class Channel : public GameScreen {
   // in play is restored.
   void OnFirstVisitState(int eventCode) override;
   void OnDidYouKnowShown() override {}
+  // The game's end needs no requester: once the avatar is half back, the statistics follow
+  // (and give the score as stars).
+  void PhaseDebriefing() override;
 
   // ---- configuration and state ---------------------------------------------------------------
   void ReadConfig(TLuaTable* config);
