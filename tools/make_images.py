@@ -3,7 +3,7 @@
 
 Run from the repository root: /usr/bin/python3 tools/make_images.py (Debian's python3-pil). The outputs are committed.
 """
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageDraw
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
@@ -40,25 +40,6 @@ def button(top, bottom, border):
     return img
 
 
-def title_background():
-    w, h = 1024, 768
-    img = Image.new("RGBA", (w, h))
-    d = ImageDraw.Draw(img)
-    for y in range(h):
-        t = y / (h - 1)
-        sky = (int(110 + 60 * t), int(170 + 40 * t), int(230 - 30 * t), 255)
-        d.line([(0, y), (w, y)], fill=sky)
-    # Rolling hills and a few trees: a zoo seen from afar.
-    d.ellipse([-200, 480, 700, 1100], fill=(86, 150, 70, 255))
-    d.ellipse([350, 520, 1300, 1150], fill=(70, 132, 58, 255))
-    for x, y, s in [(120, 470, 60), (300, 500, 45), (780, 520, 70), (900, 560, 50)]:
-        d.rectangle([x - 6, y, x + 6, y + s], fill=(110, 80, 50, 255))
-        d.ellipse([x - s // 2, y - s // 2, x + s // 2, y + s // 3], fill=(40, 110, 45, 255))
-    d.rounded_rectangle([212, 90, 812, 230], radius=30, fill=(255, 248, 225, 230),
-                        outline=(120, 80, 40, 255), width=5)
-    return img.filter(ImageFilter.SMOOTH)
-
-
 def panel(w, h):
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
@@ -86,6 +67,5 @@ save(cursor((255, 230, 120, 255), (60, 40, 10, 255)), "images/cursor_hw.png")
 save(button((120, 190, 90), (60, 130, 50), (30, 70, 25, 255)), "buttons/stdbutton.png")
 save(button((60, 130, 50), (120, 190, 90), (30, 70, 25, 255)), "buttons/stdbuttonclick.png")
 save(button((160, 220, 120), (90, 160, 70), (40, 90, 30, 255)), "buttons/stdbuttonover.png")
-save(title_background(), "images/title_background.png")
 save(panel(480, 300), "images/dialog_panel.png")
 save(grandpa(), "images/grandpa.png")

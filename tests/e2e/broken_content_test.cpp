@@ -56,7 +56,7 @@ class BrokenContent : public ::testing::Test {
 };
 
 TEST_F(BrokenContent, ABrokenFirstScreenStopsTheGameNamingItsScript) {
-  // Whatever the main loop opens first (the title today, the map once it is there).
+  // Whatever the main loop opens first (for a new player, the intro before the map).
   const GameRun intact = Run(5);
   ASSERT_EQ(intact.exitCode, 0) << intact.log;
   const std::string opening = "DoModal: opening '";

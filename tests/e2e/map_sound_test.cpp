@@ -7,6 +7,7 @@
 #include "game_run.h"
 #include "sound_check.h"
 #include "test_support.h"
+#include "tester_profile.h"
 
 namespace {
 
@@ -24,17 +25,13 @@ const Stretch kMusic{3100, 6000};
 const Stretch kMuted{7100, 11000};  // after the click on "Mute"
 
 TEST(MapSound, TheMapsMusicPlaysUntilTheOptionsMuteIt) {
-  // Until the main loop starts at the map, a copy of the sample content makes it its home.
+  // A player who has been on the map: it opens at once, without the new profile's intro
+  // (which has a test of its own), so that the music's times are the map's.
   testsupport::GameRun run;
-  run.content = testsupport::CopyContent(testsupport::SourceDir() + "/content",
-                                         testsupport::MakeTempDir("e2e-map-sound") + "/content");
-  ASSERT_NE(run.content, "");
-  testsupport::ReplaceInFile(run.content + "/scripts/mainloop.lua", "local home = \"scripts/title.lua\"",
-                             "local home = \"screens/map_menu.lua\"");
-  // The new profile's intro before its first map has a test of its own; here the map opens
-  // at once, so that the music's times are the map's.
-  testsupport::ReplaceInFile(run.content + "/scripts/mainloop.lua", "if intro_due(path) then",
-                             "if false then");
+  run.prefs = testsupport::MakeTempDir("e2e-map-sound") + "/prefs";
+  testsupport::TesterProfile tester;
+  tester.tipsShown = testsupport::IntroductionsSeen();
+  testsupport::SeedTesterProfile(run.prefs, tester);
   run.input = kInput;
   run.stepMs = kStepMs;
   run.frames = 1000;

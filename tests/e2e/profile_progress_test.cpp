@@ -117,7 +117,7 @@ do return end
   EXPECT_EQ(StoredRecord(stored, 0, morvanto::ProgressLoadResult::kLoaded)->reward, 15);
 }
 
-TEST(ProfileProgress, ADamagedRecordIsKeptAsideAndTheGameReachesItsTitle) {
+TEST(ProfileProgress, ADamagedRecordIsKeptAsideAndTheGameStartsAfresh) {
   const std::string tmp = testsupport::MakeTempDir("e2e-damaged");
   const std::string prefs = tmp + "/prefs";
   const std::vector<uint8_t> damaged(morvanto::kProgressRecordSize, 0xFF);
@@ -132,11 +132,12 @@ TEST(ProfileProgress, ADamagedRecordIsKeptAsideAndTheGameReachesItsTitle) {
   // The sample content, its game state made at the start as the map will make it.
   const std::string content =
       ContentWithPrologue(testsupport::SourceDir() + "/content", tmp, "InitializeGameState()");
-  const std::string shot = tmp + "/title.png";
+  const std::string shot = tmp + "/first_screen.png";
   const std::string log = RunGame(content, prefs, tmp + "/log.txt",
                                   "--frames 120 --screenshot " + shot, /*scriptQuits=*/false);
   EXPECT_NE(log.find("Stored progress of profile 0 is damaged"), std::string::npos) << log;
-  EXPECT_NE(log.find("main loop: opening scripts/title.lua"), std::string::npos) << log;
+  // The fresh record is a new player's: the intro comes before the map.
+  EXPECT_NE(log.find("main loop: opening screens/intro.lua"), std::string::npos) << log;
   EXPECT_NE(log.find("Stopping after 120 frames"), std::string::npos) << log;
   EXPECT_EQ(log.find("Too much"), std::string::npos) << log;
   EXPECT_EQ(testsupport::ReadFile(shot).substr(1, 3), "PNG");

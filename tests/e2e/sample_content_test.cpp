@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "tester_profile.h"
 
 namespace {
 
@@ -15,6 +16,10 @@ struct GameRun {
 
 GameRun RunGame(const std::string& input, int frames) {
   const std::string tmp = testsupport::MakeTempDir("e2e-sample");
+  // A player who has been on the map, so that the map's main menu comes first.
+  testsupport::TesterProfile tester;
+  tester.tipsShown = testsupport::IntroductionsSeen();
+  testsupport::SeedTesterProfile(tmp + "/prefs", tester);
   testsupport::WriteFile(tmp + "/input.txt", input);
   const auto r = testsupport::RunCommand(
       testsupport::GameBinary() + " --headless --content " + testsupport::SourceDir() +
@@ -33,7 +38,7 @@ TEST(SampleContent, StartsInOrderAndLeavesThroughTheExitConfirmation) {
       "Starting settings and display", "Starting frame-rate monitor",
       "Starting game state functions", "Starting cursors", "Starting button textures",
       "Starting window types", "Starting script functions", "Starting main loop script",
-      "main loop: opening scripts/title.lua", "Starting event loop", "Shutting down"};
+      "main loop: opening screens/map_menu.lua", "Starting event loop", "Shutting down"};
   size_t at = 0;
   for (const std::string& line : order) {
     const size_t found = run.log.find(line, at);

@@ -1,8 +1,8 @@
 // The first playable scenes end to end: the game on its own content, headless, driven by
-// the input scripts of tests/e2e/scene_play/ from the title screen, on one preferences
-// folder: two things found in the elephants' yard, then the rest of it (resumed), then
-// the polar shore with a leave in between. Each run's log, its last frame and the saved
-// progress are checked.
+// the input scripts of tests/e2e/scene_play/ from the map, on one preferences folder of
+// the Tester (the visits before the yard's done): two things found in the elephants'
+// yard, then the rest of it (resumed), then the polar shore with a leave in between. Each
+// run's log, its last frame and the saved progress are checked.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,39 +12,56 @@
 #include "scene_runs.h"
 #include "shell/progress_record.h"
 #include "test_support.h"
+#include "tester_profile.h"
 
 namespace {
 
 using scenetest::Count;
 using scenetest::GameRun;
 using scenetest::Near;
-using scenetest::StoredProgress;
 
 GameRun PlayScript(const std::string& script, const std::string& prefs, const std::string& tmp,
                    int frames, const std::string& screenshot = "") {
   return scenetest::PlayScript("scene_play", script, prefs, tmp, frames, screenshot);
 }
 
-// What every scene run's log must show.
+// What every scene run's log must show: each scene opened from the map, and the map again
+// after it.
 void ExpectSceneLog(const GameRun& run, const std::vector<std::string>& starts) {
   EXPECT_EQ(run.exitCode, 0) << run.log;
-  for (const std::string& screen : starts) EXPECT_NE(run.log.find("Starting " + screen), std::string::npos) << screen;
-  EXPECT_EQ(Count(run.log, "Init end"), starts.size()) << run.log;
+  size_t at = 0;
+  for (const std::string& screen : starts) {
+    const size_t map = run.log.find("main loop: opening screens/map_menu.lua", at);
+    EXPECT_NE(map, std::string::npos) << run.log;
+    at = run.log.find("main loop: opening screens/" + screen + ".lua", map);
+    EXPECT_NE(at, std::string::npos) << screen << " after the map\n" << run.log;
+    if (map == std::string::npos || at == std::string::npos) return;
+  }
+  EXPECT_EQ(Count(run.log, "Starting " + starts.front()), Count(run.log, "main loop: opening screens/" + starts.front()))
+      << run.log;
   EXPECT_EQ(run.log.find("no gameplay object"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("Script error"), std::string::npos) << run.log;
+}
+
+// The Tester who has done the visits before the yard's: the map offers the yard first.
+void SeedTester(const std::string& prefs) {
+  testsupport::TesterProfile tester;
+  tester.tipsShown = testsupport::IntroductionsSeen();
+  tester.visitsDone = testsupport::CatalogueVisitsBefore(1);
+  testsupport::SeedTesterProfile(prefs, tester);
 }
 
 TEST(ScenePlay, TheYardIsPlayedInTwoVisitsAndTheShoreWithALeaveInBetween) {
   const std::string tmp = testsupport::MakeTempDir("e2e-scene-play");
   const std::string prefs = tmp + "/prefs";
+  SeedTester(prefs);
 
   // Two things found, then the run waits on the scene until its frame limit.
   const std::string shot = tmp + "/find_two.png";
-  const GameRun two = PlayScript("find_two", prefs, tmp, 620, shot);
+  const GameRun two = PlayScript("find_two", prefs, tmp, 800, shot);
   ExpectSceneLog(two, {"elephants"});
-  EXPECT_NE(two.log.find("main loop: opening scripts/title.lua"), std::string::npos);
   EXPECT_NE(two.log.find("dialog umw_reward: elephants_umw_1"), std::string::npos);
-  EXPECT_NE(two.log.find("Stopping after 620 frames"), std::string::npos);
+  EXPECT_NE(two.log.find("Stopping after 800 frames"), std::string::npos);
   EXPECT_EQ(Count(two.log, "ThrowStateChange start"), 3u) << "the scene's start and two finds";
   // The last frame before the quit: the yard with its HUD, the calf and the bucket gone.
   int w = 0, h = 0;
@@ -62,6 +79,7 @@ TEST(ScenePlay, TheYardIsPlayedInTwoVisitsAndTheShoreWithALeaveInBetween) {
   ExpectSceneLog(find, {"elephants"});
   EXPECT_EQ(find.log.find("Stopping after"), std::string::npos) << "the script's quit ends it";
   const size_t resumed = Count(find.log, "ThrowStateChange start");
+  SeedTester(tmp + "/fresh_prefs");
   const GameRun fresh = PlayScript("find", tmp + "/fresh_prefs", tmp, 2000);
   EXPECT_EQ(Count(fresh.log, "ThrowStateChange start"), 11u) << "the start and ten finds";
   EXPECT_EQ(resumed + 2, Count(fresh.log, "ThrowStateChange start"));
@@ -76,7 +94,9 @@ TEST(ScenePlay, TheYardIsPlayedInTwoVisitsAndTheShoreWithALeaveInBetween) {
   // leave make none).
   EXPECT_EQ(Count(shore.log, "ThrowStateChange start"), 9u) << shore.log;
 
-  const morvanto::ProgressRecord progress = StoredProgress(prefs);
+  const auto stored = testsupport::StoredProgress(prefs);
+  ASSERT_NE(stored, nullptr);
+  const morvanto::ProgressRecord& progress = *stored;
   morvanto::ScreenRecord yard, shoreRecord;
   ASSERT_TRUE(progress.FindSceneRecord(1, yard));
   ASSERT_TRUE(progress.FindSceneRecord(7, shoreRecord));

@@ -22,6 +22,7 @@
 #include "shell/settings.h"
 #include "shell/sound_manager.h"
 #include "test_support.h"
+#include "tester_profile.h"
 
 namespace {
 
@@ -86,13 +87,9 @@ void WriteFixture(const std::string& dir) {
   testsupport::WriteFile(dir + "/prefs.dat", testsupport::ReadFile(prefs + "/prefs.dat"));
 }
 
-// A run of the game on a copy of the sample content whose main loop starts at the map.
+// A run of the game on the sample content.
 testsupport::GameRunResult Play(const std::string& script, const std::string& prefs, long frames) {
   testsupport::GameRun run;
-  run.content = testsupport::CopyContent(testsupport::SourceDir() + "/content",
-                                         testsupport::MakeTempDir("e2e-scripted-" + script) + "/content");
-  testsupport::ReplaceInFile(run.content + "/scripts/mainloop.lua", "local home = \"scripts/title.lua\"",
-                             "local home = \"screens/map_menu.lua\"");
   run.prefs = prefs;
   run.input = testsupport::ReadFile(ScriptedDir() + "/" + script + ".txt");
   run.frames = frames;
@@ -135,7 +132,9 @@ void ExpectCleanRun(const testsupport::GameRunResult& r) {
 }
 
 TEST(ScriptedRoutes, ANewProfileSeesTheIntroOnceBeforeItsFirstMap) {
+  // A profile that has never been on the map.
   const std::string prefs = testsupport::MakeTempDir("e2e-intro") + "/prefs";
+  testsupport::SeedTesterProfile(prefs, testsupport::TesterProfile());
   const testsupport::GameRunResult first = Play("intro", prefs, 600);
   ExpectCleanRun(first);
   EXPECT_TRUE(InOrder(first.log, {"main loop: opening screens/intro.lua", "dialog umw_intro: intro_umw_1",

@@ -19,6 +19,8 @@
 #include "shell/settings.h"
 #include "toolkit/balloon.h"
 #include "toolkit/visual_item_manager.h"
+#include "game_run.h"
+#include "test_support.h"
 
 namespace morvanto {
 namespace {
@@ -140,10 +142,22 @@ TEST_F(SampleScriptedScreensTest, EachCutscenePlaysToItsEnd) {
 }
 
 // The sample main loop itself: when the player's rank has risen while a screen was open,
-// the intermezzo plays before the next screen.
+// the intermezzo plays before the next screen. The map stands in as a plain window here
+// (its own tests are the map's), on a copy of the sample content.
 TEST_F(SampleScriptedScreensTest, TheMainLoopCelebratesARankThatRoseWithTheIntermezzo) {
+  TearDown();
+  dir_ = testsupport::MakeTempDir("sample-scripted-loop");
+  const std::string content = testsupport::CopyContent(testsupport::SourceDir() + "/content", dir_ + "/content");
+  ASSERT_NE(content, "");
+  testsupport::WriteFile(content + "/screens/map_menu.lua",
+                         "return { type = 'TWindow', name = 'stand_in_map', modal_name = 'map_menu' }\n");
+  StartPlatform(content, true, 16);
+  Settings::GetInstance()->CreateUser("Tester");
+  GameState::Initialize();
+  // A player who has been on the map: no intro before it.
+  GameState::Instance()->MarkTipShown(31);
+  GameState::Instance()->MarkTipShown(48);
   GameState::RegisterLuaFunctions();
-  wm_->DestroyAll();
   ASSERT_TRUE(wm_->GetScript()->RunScript("scripts/mainloop.lua"));
   ASSERT_TRUE(Until(100, [&] { return wm_->GetModalStack().size() >= 2; }));
   const std::string home = TopModal();

@@ -53,30 +53,30 @@ TEST(GoldenFrames, AMismatchNamesTheCheckpointAndLeavesTheFrameAndItsDifference)
   setenv("MORVANTO_TEST_OUTPUT", out.c_str(), 1);
   Frame frame;
   std::string error;
-  ASSERT_TRUE(testsupport::LoadPng(testsupport::GoldenPath("title"), &frame, &error)) << error;
-  ASSERT_TRUE(testsupport::MatchesGolden("title", frame));
+  ASSERT_TRUE(testsupport::LoadPng(testsupport::GoldenPath("main_menu"), &frame, &error)) << error;
+  ASSERT_TRUE(testsupport::MatchesGolden("main_menu", frame));
 
   testsupport::GoldenOptions options;
   for (size_t i = 0; i < options.maxDifferingPixels; ++i) frame.pixels[i] ^= 0x00ffffffu;
-  EXPECT_TRUE(testsupport::MatchesGolden("title", frame, options)) << "as many as allowed";
+  EXPECT_TRUE(testsupport::MatchesGolden("main_menu", frame, options)) << "as many as allowed";
   frame.pixels[5000] ^= 0x00ffffffu;
-  const auto r = testsupport::MatchesGolden("title", frame, options);
+  const auto r = testsupport::MatchesGolden("main_menu", frame, options);
   ASSERT_FALSE(r);
   const std::string message = r.message();
-  EXPECT_NE(message.find("checkpoint 'title': 201 of 786432 pixels differ by more than 8 (at most 200 may)"),
+  EXPECT_NE(message.find("checkpoint 'main_menu': 201 of 786432 pixels differ by more than 8 (at most 200 may)"),
             std::string::npos)
       << message;
-  EXPECT_NE(message.find(out + "/title.png"), std::string::npos) << message;
-  EXPECT_NE(message.find(out + "/title.diff.png"), std::string::npos) << message;
+  EXPECT_NE(message.find(out + "/main_menu.png"), std::string::npos) << message;
+  EXPECT_NE(message.find(out + "/main_menu.diff.png"), std::string::npos) << message;
   Frame written, difference;
-  ASSERT_TRUE(testsupport::LoadPng(out + "/title.png", &written, &error)) << error;
+  ASSERT_TRUE(testsupport::LoadPng(out + "/main_menu.png", &written, &error)) << error;
   EXPECT_EQ(written.pixels, frame.pixels);
-  ASSERT_TRUE(testsupport::LoadPng(out + "/title.diff.png", &difference, &error)) << error;
+  ASSERT_TRUE(testsupport::LoadPng(out + "/main_menu.diff.png", &difference, &error)) << error;
   EXPECT_EQ(difference.At(5000 % 1024, 5000 / 1024), 0xffff0000u);
 
-  options.outputName = "window-title";
-  EXPECT_FALSE(testsupport::MatchesGolden("title", Solid(4, 4, 0), options));
-  EXPECT_TRUE(testsupport::FileExists(out + "/window-title.png"));
+  options.outputName = "window-main_menu";
+  EXPECT_FALSE(testsupport::MatchesGolden("main_menu", Solid(4, 4, 0), options));
+  EXPECT_TRUE(testsupport::FileExists(out + "/window-main_menu.png"));
   EXPECT_FALSE(testsupport::MatchesGolden("no_such_checkpoint", frame));
   unsetenv("MORVANTO_TEST_OUTPUT");
 }

@@ -68,6 +68,16 @@ std::vector<uint32_t> FirstCatalogueVisits(size_t count, const std::string& cont
   return ids;
 }
 
+std::vector<uint32_t> CatalogueVisitsBefore(uint32_t visitId, const std::string& content) {
+  std::vector<uint32_t> ids;
+  for (const CatalogueVisit& v : ReadCatalogue(content)) {
+    if (v.id == visitId) return ids;
+    ids.push_back(v.id);
+  }
+  ADD_FAILURE() << "visit " << visitId << " is not in the catalogue";
+  return ids;
+}
+
 void SeedTesterProfile(const std::string& folder, const TesterProfile& tester) {
   const std::vector<CatalogueVisit> catalogue = ReadCatalogue(tester.content);
   auto record = std::make_unique<ProgressRecord>();

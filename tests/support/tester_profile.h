@@ -41,6 +41,10 @@ std::vector<uint32_t> IntroductionsSeen();
 // its order: the visits a player has done after `count` scenes.
 std::vector<uint32_t> FirstCatalogueVisits(size_t count, const std::string& content = "");
 
+// The visit ids that come before `visitId` in the content's catalogue, in its order: done,
+// they make the map offer that visit (with the visit after them at another location).
+std::vector<uint32_t> CatalogueVisitsBefore(uint32_t visitId, const std::string& content = "");
+
 // Writes the preferences file of `folder` anew: profile 0 named as `tester` says, current,
 // with its progress record. Fails the calling test when a visit is not in the catalogue or
 // the preferences cannot be written.
