@@ -1,10 +1,11 @@
 // The end of a scene end to end: the game on its own content, headless, driven by the
-// input scripts of tests/e2e/scene_end/ after the route to the yard (kToTheYard). On one
-// fresh preferences folder the elephants' yard is played to its end and back home
-// (finish.txt), and then again with two presses of the hint button and a leave by the map
-// button (hint.txt); a copy of the fresh folder plays the same yard up to the award, where
-// the time limit stops it (statistics.txt). Each run's log, the saved progress and the
-// award's last frame are checked.
+// input scripts of tests/e2e/scene_end/ after the map's route to the yard (kToTheYard).
+// On the preferences of the Tester, whose only visit done is the one before the yard's,
+// the elephants' yard is played to its end and back to the map (finish.txt), and then the
+// yard's next visit with two presses of the hint button and a leave by the map button
+// (hint.txt); a copy of the first folder plays the yard up to the award, where the time
+// limit stops it (statistics.txt). Each run's log, the saved progress and the award's
+// last frame are checked.
 #include <gtest/gtest.h>
 
 #include <bitset>
@@ -15,6 +16,7 @@
 #include "scene_runs.h"
 #include "shell/progress_record.h"
 #include "test_support.h"
+#include "tester_profile.h"
 
 namespace {
 
@@ -22,10 +24,12 @@ using scenetest::GameRun;
 using scenetest::Near;
 using scenetest::StoredProgress;
 
-// The way to the yard, the only part of these runs that knows the title screen: its
-// "Elephants" button chooses visit 1 half a second into the run, and the main loop opens
-// the title after a scene. The scripts' times count from that choice.
-const scenetest::Route kToTheYard = {"500 click 402 464\n", 500, "main loop: opening scripts/title.lua"};
+// The way to the yard, the only part of these runs that knows the map: "Continue", then the
+// yard's location once the map is idle; the map fades out for a second before the main
+// loop opens the yard, and opens the map again after it. The scripts' times count from the
+// yard's opening.
+const scenetest::Route kToTheYard = {"1500 click 860 358\n5000 click 520 215\n", 6000,
+                                     "main loop: opening screens/map_menu.lua"};
 
 // The yard's script `script`, stopped `untilMs` after the visit was chosen at the latest.
 GameRun PlayScript(const std::string& script, const std::string& prefs, const std::string& tmp,
@@ -58,7 +62,11 @@ TEST(SceneEnd, TheYardIsPlayedToItsEndThenAgainWithAHintAndACopyStopsInTheAward)
   const std::string tmp = testsupport::MakeTempDir("e2e-scene-end");
   const std::string prefs = tmp + "/prefs";
   const std::string copy = tmp + "/statistics_prefs";
-  ASSERT_EQ(std::system(("mkdir -p '" + prefs + "' && cp -r '" + prefs + "' '" + copy + "'").c_str()), 0);
+  testsupport::TesterProfile tester;
+  tester.tipsShown = testsupport::IntroductionsSeen();
+  tester.visitsDone = testsupport::CatalogueVisitsBefore(1);
+  testsupport::SeedTesterProfile(prefs, tester);
+  ASSERT_EQ(std::system(("cp -r '" + prefs + "' '" + copy + "'").c_str()), 0);
 
   // To the end and back home.
   const GameRun finish = PlayScript("finish", prefs, tmp, 47500);
@@ -101,7 +109,8 @@ TEST(SceneEnd, TheYardIsPlayedToItsEndThenAgainWithAHintAndACopyStopsInTheAward)
   EXPECT_TRUE(Near(at(725, 400), 0xFFED76, 40)) << std::hex << at(725, 400) << " the seventh";
   EXPECT_TRUE(Near(at(1000, 755), 0xEBD7AA)) << std::hex << at(1000, 755) << " the HUD below";
 
-  // Again: a new play of the yard, a hint (and a press while it recharges), the map button.
+  // The yard's next visit (its calf and bucket): a hint (and a press while it recharges),
+  // the map button.
   const GameRun hint = PlayScript("hint", prefs, tmp, 15500);
   EXPECT_EQ(hint.exitCode, 0) << hint.log;
   EXPECT_EQ(hint.log.find("basic_scene_info"), std::string::npos) << "explained once per profile";
@@ -112,7 +121,9 @@ TEST(SceneEnd, TheYardIsPlayedToItsEndThenAgainWithAHintAndACopyStopsInTheAward)
   progress = StoredProgress(prefs);
   EXPECT_EQ(progress.stars, 16) << "one star for the hint, none for the press while it recharges";
   EXPECT_EQ(progress.hintsUsed, 1u);
-  ASSERT_TRUE(progress.FindSceneRecord(1, yard));
+  EXPECT_TRUE(progress.activeVisits[0] == 21u || progress.activeVisits[1] == 21u)
+      << "the map offers the yard's next visit";
+  ASSERT_TRUE(progress.FindSceneRecord(21, yard));
   EXPECT_EQ(yard.progress, 1) << "left in play by the map button";
   EXPECT_EQ(yard.hintsUsed, 1);
   EXPECT_EQ(TakenStars(progress), 1u);
