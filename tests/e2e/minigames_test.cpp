@@ -125,17 +125,6 @@ void SeedTester(const std::string& folder) {
   testsupport::SeedTesterProfile(folder, tester);
 }
 
-// A copy of the sample content whose main loop's home is the map.
-std::string ContentWithTheMapAsHome(const std::string& tag) {
-  const std::string content = testsupport::CopyContent(
-      testsupport::SourceDir() + "/content", testsupport::MakeTempDir(tag) + "/content");
-  EXPECT_FALSE(content.empty());
-  EXPECT_TRUE(testsupport::ReplaceInFile(content + "/scripts/mainloop.lua",
-                                         "local home = \"scripts/title.lua\"",
-                                         "local home = \"screens/map_menu.lua\""));
-  return content;
-}
-
 struct RoundTrip {
   const char* game;    // the folder of its input scripts
   const char* screen;  // its style
@@ -181,7 +170,7 @@ TEST_P(MinigameRoundTrip, LeftByTheMapButtonAndFinishedOnTheResume) {
   const std::string prefs = testsupport::MakeTempDir(std::string("e2e-") + game.game) + "/prefs";
   SeedTester(prefs);
   const int32_t starsBefore = testsupport::StoredProgress(prefs)->stars;
-  const std::string content = ContentWithTheMapAsHome(game.game);
+  const std::string content = testsupport::SourceDir() + "/content";  // the map is its home
   const std::string opening = std::string("main loop: opening screens/") + game.screen + ".lua";
 
   const std::string name = game.game;
