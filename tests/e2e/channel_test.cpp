@@ -34,11 +34,6 @@ struct ChannelRun {
 ChannelRun Play(const std::string& script, long frames) {
   const std::string tmp = testsupport::MakeTempDir("e2e-channel-" + script);
   testsupport::GameRun run;
-  // Until the main loop starts at the map, a copy of the sample content makes it its home.
-  run.content = testsupport::CopyContent(testsupport::SourceDir() + "/content", tmp + "/content");
-  EXPECT_NE(run.content, "");
-  testsupport::ReplaceInFile(run.content + "/scripts/mainloop.lua", "local home = \"scripts/title.lua\"",
-                             "local home = \"screens/map_menu.lua\"");
   run.prefs = tmp + "/prefs";
   testsupport::TesterProfile tester;
   tester.stars = kSeededStars;
