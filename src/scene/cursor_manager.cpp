@@ -5,6 +5,7 @@
 #include "fw/platform.h"
 #include "fw/script.h"
 #include "fw/window.h"
+#include "fw/windowmanager.h"
 #include "shell/fatal.h"
 #include "shell/startup_functions.h"
 #include "toolkit/animation_tables.h"
@@ -56,6 +57,11 @@ void CursorManager::Init(const TWindowStyle* style, const char* itemsTable,
   LoadAnimationsFromStyle(manager->mItems, style, itemsTable, clock, clock ? clock->GetTime() : 0,
                           nullptr, nullptr);
   manager->LoadFamilies(style, familiesTable);
+  // A screen opens under a mouse that has not moved yet: the cursor starts where the
+  // mouse is, not in the corner until the first move.
+  if (TPlatform* platform = TPlatform::GetInstance())
+    if (TWindowManager* windows = platform->GetWindowManager())
+      manager->mMousePoint = windows->GetMousePosition();
   manager->SetFamily(kDefaultFamily);
   manager->SetCursor(kDefaultCursor, str(), false);
   ShowPlatformCursor(false);

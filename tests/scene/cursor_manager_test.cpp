@@ -12,6 +12,7 @@
 #include "fw/platform.h"
 #include "fw/time.h"
 #include "fw/window.h"
+#include "fw/windowmanager.h"
 #include "shell/startup_functions.h"
 #include "toolkit/image.h"
 #include "shell/sequencer.h"
@@ -161,6 +162,17 @@ TEST_F(CursorManagerTest, InitSelectsTheDefaultCursorAndHidesThePlatformCursor) 
   CursorManager::Destroy();
   EXPECT_EQ(CursorManager::GetInstance(), nullptr);
   CursorManager::Destroy();  // nothing left to delete
+}
+
+TEST_F(CursorManagerTest, TheCursorStartsWhereTheMouseIs) {
+  // The mouse came to rest on the last screen; the next screen's cursor starts there.
+  TEvent move;
+  move.mType = TEvent::kMouseMove;
+  move.mPoint = TPoint(612, 345);
+  sPlatform->GetWindowManager()->HandleEvent(move);
+  CursorManager* m = Create();
+  EXPECT_EQ(m->GetMousePoint(), TPoint(612, 345));
+  EXPECT_VEC2(Where(m->GetCurrentSet()), 615, 349);
 }
 
 TEST_F(CursorManagerTest, CursorNamesAreLookedUpInTheCurrentFamily) {
