@@ -139,6 +139,32 @@ local entry_items = { "cardtest_pr_entrypanel", "cardtest_pr_examseal", "txt_exa
   "cardtest_pr_iconstar", "cardtest_pr_iconstar2" }
 for _, name in ipairs(entry_buttons) do table.insert(entry_items, name) end
 
+-- The exam's results: the statistic window stands lower than a scene's, centred below the
+-- certificate's ring where the new rank comes to rest, with the time, the jokers used and
+-- the mistakes, then the new rank (in place of a scene's time, hints and stars).
+local RESULTS_X, RESULTS_Y = 292, 380
+local statistic_items = {
+  { name = "statistic_screen_pr_bluebg", image = { image = "bluebg.png", x = 0, y = 69 } },
+  { name = "statistic_screen_pr_debriefingwindowmiddle", visibility_layers = 2,
+    image = { image = "window.png", x = RESULTS_X, y = RESULTS_Y } },
+  { name = "statistic_screen_pr_tukan", image = { image = "toucan.png", x = 762, y = 219 } },
+  { name = "statistic_screen_pr_awardstar", image = { image = "awardstar.png", x = 543, y = 437 } },
+}
+local function result_text(name, key, dx, dy, w, h, size, align)
+  return { name = name, visibility_layers = 2,
+           text = { text = key, x = RESULTS_X + dx, y = RESULTS_Y + dy, width = w, height = h, font_size = size,
+                    align = align, color = { 1, 0.94, 0.8, 1 } } }
+end
+local statistic_texts = {
+  result_text("statistic_screen_heading", "card_test_statistics_heading", 20, 28, 400, 46, 28, 5),
+}
+for line, dy in ipairs({ 90, 128, 165 }) do
+  local name = "statistic_screen_narrow_text_line" .. line
+  table.insert(statistic_texts, result_text(name, "", 35, dy, 200, 30, 20, 4))
+  table.insert(statistic_texts, result_text(name .. "_content", "", 205, dy, 200, 30, 20, 6))
+end
+table.insert(statistic_texts, result_text("statistic_screen_textarea", "", 40, 215, 360, 110, 20, 5))
+
 return scene_style {
   type = "CardTest",
   screen_name = "cardtest",
@@ -148,6 +174,8 @@ return scene_style {
   groups = {},
   scene_items = scene_items,
   texts = texts,
+  statistic_screen_items = statistic_items,
+  statistic_screen_texts = statistic_texts,
   texts_animations = {
     { name = "txt_toolTip", type = "transparency", animation_duration = 200, one_shot = true,
       { time = 0, x = 0 }, { time = 200, x = 1 } },

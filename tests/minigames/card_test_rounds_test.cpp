@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "card_test_fixture.h"
+#include "shell/sequencer.h"
+#include "toolkit/keyed_animation.h"
 
 namespace cardtest {
 namespace {
@@ -127,6 +129,55 @@ TEST_F(CardTestRounds, ThreeRoundsToAPassWithExactlyTheMistakesAllowed) {
   EXPECT_EQ(left.cardTestInts[0], 0);
   EXPECT_EQ(left.cardTestInts[1], 0);
   EXPECT_EQ(left.cardTestSetNames[0][0], 0);
+}
+
+TEST_F(CardTestRounds, APassedTestAwardsTheNewRankWithoutADebriefingRequester) {
+  StackDeck();
+  ASSERT_NE(Open(), nullptr);
+  const std::string requester = GameScreen::kRequesterName;
+  // The keeper's introduction, its requester answered.
+  for (int i = 0; i < 500 && screen_->GetPhase() != kPhasePlay; ++i) {
+    platform_->RunFrame();
+    if (const TModalWindow* top = wm_->GetTopModalWindow())
+      if (top->GetName() == requester) wm_->PopModal(requester);
+  }
+  ASSERT_EQ(screen_->GetPhase(), kPhasePlay);
+  for (int round = 0; round < 3; ++round) {
+    Start();
+    if (round == 1)
+      PlayTestTwo();
+    else
+      PlayTestOne(0);
+  }
+  ASSERT_EQ(screen_->GetPhase(), kPhaseOutro);
+  ASSERT_EQ(State()->Record().level, 2u);
+  VisualItemManager* avatars = screen_->GetAvatarManager();
+  auto walk = [&](int rank) {
+    return avatars->GetSet("avatars_pr_avatarrank" + std::to_string(rank))->GetPositionAnimation()->GetSequencer();
+  };
+  auto frame = [&] {
+    platform_->RunFrame();
+    const TModalWindow* top = wm_->GetTopModalWindow();
+    EXPECT_FALSE(top && top->GetName() == requester) << "at phase " << screen_->GetPhase();
+  };
+  int frames = 0;
+  while (screen_->GetPhase() < kPhaseStatisticsTable && ++frames < 500) frame();
+  ASSERT_EQ(screen_->GetPhase(), kPhaseStatisticsTable);
+  EXPECT_EQ(Stored().phase, kPhaseStatisticsTable) << "stored on the way to the statistics";
+
+  // The award: the first rank leaves the certificate, the second rises into it and rests.
+  while (screen_->GetPhase() < kPhaseAward && ++frames < 2000) frame();
+  ASSERT_EQ(screen_->GetPhase(), kPhaseAward);
+  while (screen_->GetAwardStep() < 3 && screen_->GetPhase() == kPhaseAward && ++frames < 2000) frame();
+  ASSERT_EQ(screen_->GetAwardStep(), 3);
+  EXPECT_TRUE(walk(1)->IsFinished());
+  EXPECT_TRUE(walk(2)->IsPaused());
+  EXPECT_GT(walk(2)->GetProgress(), 0.5f);
+  EXPECT_LT(walk(2)->GetProgress(), 0.6f);
+  // The end follows as in a scene, and the screen leaves.
+  while (gameScreenAlive && ++frames < 3000) frame();
+  EXPECT_FALSE(gameScreenAlive);
+  EXPECT_EQ(Stored().progress, 0) << "a fresh record for the next level's test";
 }
 
 TEST_F(CardTestRounds, OneMistakeTooManyFailsAndTheRetryIsFree) {

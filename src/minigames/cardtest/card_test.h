@@ -63,6 +63,8 @@ class CardTest : public GameScreen {
   static constexpr uint32_t kFlightStep = 20;
   // The automatic solution counts as ten minutes of play.
   static constexpr int32_t kSolvedPlaySeconds = 600;
+  // The avatars' progress at which the debriefing moves on and the new rank rests.
+  static constexpr float kAvatarHalfWay = 0.5f;
   // The statistics' reward picture.
   static constexpr const char* kRewardPicture = "umw_pr_minigame3";
 
@@ -97,6 +99,10 @@ class CardTest : public GameScreen {
   void OnSecondVisitState(int eventCode) override;
   void OnThirdVisitState(int eventCode) override;
   void OnDidYouKnowShown() override {}
+  // The end of a passed test: no debriefing requester; the award shows the old rank
+  // leaving the certificate and the new one rising into it, where it rests.
+  void PhaseDebriefing() override;
+  void PhaseStatisticAward() override;
 
   // ---- configuration -------------------------------------------------------------------------
   // The style's optional `cardtest_config` (docs/content.md, "The card test").

@@ -13,6 +13,7 @@
 #include "shell/fatal.h"
 #include "shell/game_state.h"
 #include "shell/helpers.h"
+#include "shell/sequencer.h"
 #include "toolkit/visual_item_manager.h"
 #include "toolkit/visual_item_set.h"
 
@@ -384,6 +385,41 @@ void CardTest::LeaveScene() {
   Card().Reset();
   mRecord.progress = kNotStarted;
   StoreSceneState(true);
+}
+
+// ---------------------------------------------------------------------------------------
+// The end of a passed test
+
+void CardTest::PhaseDebriefing() {
+  // The keeper has said his piece on the final screen: the statistics follow without a
+  // requester once he is half-way.
+  if (mAvatarSequencer && mAvatarSequencer->GetProgress() < kAvatarHalfWay) return;
+  SetPhase(kPhaseStatisticsTable);
+  StoreSceneState(true);
+}
+
+void CardTest::PhaseStatisticAward() {
+  GameScreen::PhaseStatisticAward();
+  if (!mAvatarRankSequencer) return;
+  switch (mAwardStep) {
+    case 0:  // the old rank moves on, out of the certificate
+      mAvatarRankSequencer->Resume();
+      mAwardStep = 1;
+      break;
+    case 1:  // then the new rank rises into it
+      if (!mAvatarRankSequencer->IsFinished()) break;
+      LoadAvatar();
+      mAvatarRankSequencer->Restart();
+      mAwardStep = 2;
+      break;
+    case 2:  // and rests there
+      if (mAvatarRankSequencer->GetProgress() <= kAvatarHalfWay) break;
+      mAvatarRankSequencer->Pause();
+      mAwardStep = 3;
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace morvanto
