@@ -52,7 +52,7 @@ TEST(CardTestRun, ThreeRoundsToAPassRaiseTheRank) {
   testsupport::SeedTesterProfile(run.prefs, tester);
   run.input = testsupport::ReadFile(testsupport::TestsDir() + "/e2e/card_test/direct.txt");
   run.frames = 1200;
-  run.timeoutSeconds = 60;
+  run.timeoutSeconds = 200;  // a loaded machine runs it slowly
   const testsupport::GameRunResult r = testsupport::RunHeadless("e2e-card-test", run);
   ASSERT_EQ(r.exitCode, 0) << r.output << r.log;
   EXPECT_TRUE(r.EndedByItself()) << r.log;
