@@ -165,6 +165,12 @@ inline int ArgInt(int argc, char** argv, const char* name, int def) {
   return def;
 }
 
+inline bool ArgFlag(int argc, char** argv, const char* name) {
+  for (int i = 1; i < argc; ++i)
+    if (!std::strcmp(argv[i], name)) return true;
+  return false;
+}
+
 inline std::string ArgString(int argc, char** argv, const char* name) {
   for (int i = 1; i + 1 < argc; ++i)
     if (!std::strcmp(argv[i], name)) return argv[i + 1];

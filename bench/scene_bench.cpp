@@ -18,7 +18,8 @@
 // plain SDL. The scene part is left out, with a line, while the content has no such
 // scene.
 //
-//   scene_bench [--frames F] [--rounds R] [--shot PREFIX] [--content DIR]
+//   scene_bench [--frames F] [--rounds R] [--shot PREFIX] [--content DIR] [--scene-only]
+// (--scene-only: the sample scene alone)
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -403,6 +404,12 @@ int main(int argc, char** argv) {
   const int frames = bench::ArgInt(argc, argv, "--frames", 10);
   const int rounds = bench::ArgInt(argc, argv, "--rounds", 7);
   const std::string shot = bench::ArgString(argc, argv, "--shot");
+  std::string content = bench::ArgString(argc, argv, "--content");
+  if (content.empty()) content = MORVANTO_DEFAULT_CONTENT;
+  if (bench::ArgFlag(argc, argv, "--scene-only")) {
+    RunSampleScene(content, rounds, frames);
+    return 0;
+  }
   bench::Sides sides;
   if (!sides.Start("scene_bench")) return 1;
   bench::PlainSdl& plain = sides.plain;
@@ -467,8 +474,6 @@ int main(int argc, char** argv) {
     SDL_DestroyTexture(limit.texture);
   }
   sides.Stop();
-  std::string content = bench::ArgString(argc, argv, "--content");
-  if (content.empty()) content = MORVANTO_DEFAULT_CONTENT;
   RunSampleScene(content, rounds, frames);
   return 0;
 }

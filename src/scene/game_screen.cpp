@@ -27,6 +27,7 @@
 #include "toolkit/ambient_sound.h"
 #include "toolkit/effect_list.h"
 #include "toolkit/image.h"
+#include "toolkit/loading_screen.h"
 #include "toolkit/named_animation.h"
 #include "toolkit/parallax.h"
 #include "toolkit/visual_item_manager.h"
@@ -132,7 +133,6 @@ GameScreen::~GameScreen() {
   if (TPlatform* platform = TPlatform::GetInstance()) platform->ShowCursor(true);
   CursorManager::Destroy();
   mLoadingScreen.reset();
-  mLoadingBar.reset();
   gameScreenAlive = --gLiveScreens > 0;
   // The templates serve whichever scene is being built; they go with the last one.
   if (gLiveScreens == 0) AnimationLibrary::Destroy();

@@ -45,6 +45,7 @@ class EffectList;
 class ExtendedSoundInstance;
 class Image;
 class KeyedAnimation;
+class LoadingScreen;
 class ParalaxLayerVector;
 class SimplePick;
 class VisualItem;
@@ -361,9 +362,10 @@ class GameScreen : public EscapeHandler {
   void OnMapButton();
 
   // ---- loading -------------------------------------------------------------------------------
-  // One frame of the loading screen, drawn at once: the loading picture centred on the
-  // window and the bar picture at x = progress x 512 (progress runs from 0.1 to 2.0),
-  // 200 pixels below the centre. Nothing when no frame can be drawn now.
+  // A frame of the loading screen (LoadingScreen::Draw): the loading picture centred on
+  // the window and the bar picture at x = progress x 512 (progress runs from 0.1 to 2.0),
+  // 200 pixels below the centre, shown at once unless the last one was shown too short a
+  // while ago. Nothing when no frame can be drawn now.
   void DrawLoadingProgress(float progress);
   // The optional "action_sounds" of a "sound" table (null: nothing) go to the scene's
   // sound database.
@@ -674,9 +676,8 @@ class GameScreen : public EscapeHandler {
   bool mFirstFrame = false;
   bool mLightGlobalItems = false;
 
-  // loading screen pictures, held only while Init runs
-  std::unique_ptr<Image> mLoadingScreen;
-  std::unique_ptr<Image> mLoadingBar;
+  // the loading screen, held only while Init runs
+  std::unique_ptr<LoadingScreen> mLoadingScreen;
 
  private:
   // The HUD icon of the gameplay mode, from the icon catalogue.

@@ -27,6 +27,7 @@
 #include "toolkit/image.h"
 #include "toolkit/keyed_animation.h"
 #include "toolkit/keyed_animation_factories.h"
+#include "toolkit/loading_screen.h"
 #include "toolkit/movement_effects.h"
 #include "toolkit/named_animation.h"
 #include "toolkit/parallax.h"
@@ -55,8 +56,7 @@ std::string FormatString(const char* format, unsigned value) {
 void GameScreen::Init(TWindowStyle& style) {
   TWindow::Init(style);
   LogStep("Init start");
-  mLoadingScreen.reset(new Image("images/loading_screen.png"));
-  mLoadingBar.reset(new Image("images/loading_progress.png"));
+  mLoadingScreen.reset(new LoadingScreen());
   DrawLoadingProgress(0.1f);
   mSystemCursorShown = true;
   if (TModalWindow* modal = FindParentModal()) modal->SetDefaultFocus(this);
@@ -344,23 +344,29 @@ void GameScreen::Init(TWindowStyle& style) {
   collections.reset();
   const std::string mission = CreateMissionMiniGame();
 
-  // A resumed record brings its active gameplay object back; a fresh one starts the
-  // mission's.
-  RestoreSceneState();
-  if (GetActiveMiniGameName().empty()) ActivateMiniGame(mission);
-  DrawLoadingProgress(1.7f);
-  LogStep("restore state");
+  {
+    // The record is saved up to three times as the scene starts (filed fresh, its
+    // counters restored, the first state change) with nothing in between that a player
+    // could lose: one write, once it is whole, leaves the same record on disk.
+    GameState::SaveBatch oneSave;
+    // A resumed record brings its active gameplay object back; a fresh one starts the
+    // mission's.
+    RestoreSceneState();
+    if (GetActiveMiniGameName().empty()) ActivateMiniGame(mission);
+    DrawLoadingProgress(1.7f);
+    LogStep("restore state");
 
-  LogStep("Icon start");
-  LoadGameplayIcon(mode);
-  DrawLoadingProgress(1.8f);
-  LogStep("Icon end");
+    LogStep("Icon start");
+    LoadGameplayIcon(mode);
+    DrawLoadingProgress(1.8f);
+    LogStep("Icon end");
 
-  UpdateStarsDisplay();
-  LogStep("Hud updated", false);
-  LogStep("statechange  start", false);
-  ThrowStateChange(kSceneEventNone, -1);
-  LogStep("statechange  end", false);
+    UpdateStarsDisplay();
+    LogStep("Hud updated", false);
+    LogStep("statechange  start", false);
+    ThrowStateChange(kSceneEventNone, -1);
+    LogStep("statechange  end", false);
+  }
   ResumeDialogue();
 
   // The scene fades in from black.
@@ -377,7 +383,6 @@ void GameScreen::Init(TWindowStyle& style) {
   DrawLoadingProgress(2.0f);
   state->SetRewardPictureName("");
   mLoadingScreen.reset();
-  mLoadingBar.reset();
 
   // A slow machine shows the platform's cursor instead of the drawn one.
   CursorManager::SetUseSystemCursor(mLightGlobalItems);
@@ -422,16 +427,7 @@ void GameScreen::LoadGameplayIcon(int mode) {
 }
 
 void GameScreen::DrawLoadingProgress(float progress) {
-  TRenderer* renderer = TRenderer::GetInstance();
-  if (renderer == nullptr || !renderer->BeginDraw(false)) return;
-  if (renderer->Begin2d()) {
-    const TVec2 centre = GetWindowCentre(this);
-    if (mLoadingScreen) mLoadingScreen->DrawScaled(centre, 1.0f, 1.0f);
-    if (mLoadingBar)
-      mLoadingBar->DrawScaled(TVec2(progress * 0.5f * 1024.0f, centre.y + 200.0f), 1.0f, 1.0f);
-    renderer->End2d();
-  }
-  renderer->EndDraw(true);
+  if (mLoadingScreen) mLoadingScreen->Draw(this, progress);
 }
 
 void GameScreen::LoadAvatar() {

@@ -236,10 +236,28 @@ const GameState::SceneInfo* GameState::FindMinigame(uint32_t index) const {
 // The record and its screen records
 
 void GameState::Save() {
+  if (mSaveBatches > 0) {
+    mSaveWaits = true;
+    return;
+  }
   Settings* settings = Settings::GetInstance();
   if (!settings) return;
   const std::vector<uint8_t> bytes = SerializeProgressRecord(*mRecord);
   settings->SaveBinary(kProgressRecordKey, bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+GameState::SaveBatch::SaveBatch() : mState(Exists() ? Instance() : nullptr) {
+  if (mState) ++mState->mSaveBatches;
+}
+
+GameState::SaveBatch::~SaveBatch() {
+  // A batch spans steps that keep the instance; should it have gone all the same (a
+  // profile switch makes a new one), its waiting save is not written into another
+  // profile's record.
+  if (!mState || !Exists() || Instance() != mState || mState->mSaveBatches == 0) return;
+  if (--mState->mSaveBatches > 0 || !mState->mSaveWaits) return;
+  mState->mSaveWaits = false;
+  mState->Save();
 }
 
 void GameState::ResetProgress() {

@@ -68,8 +68,23 @@ class GameState {
   const ProgressRecord& Record() const { return *mRecord; }
   // How the record was found when this instance loaded it.
   ProgressLoadResult LoadResult() const { return mLoadResult; }
-  // Writes the whole record as "game_state" of the current profile.
+  // Writes the whole record as "game_state" of the current profile; while a SaveBatch
+  // is open, once when the last one closes.
   void Save();
+  // Saves asked for while one is open are made as one save when the last one closes (none
+  // when none was asked for): for steps that save several times in a row, with nothing in
+  // between that a player could lose, such as a scene starting. The record in memory is
+  // current all along; only its write waits.
+  class SaveBatch {
+   public:
+    SaveBatch();
+    ~SaveBatch();
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+
+   private:
+    GameState* mState;
+  };
   // Back to a new record (level 1), saved.
   void ResetProgress();
 
@@ -193,6 +208,8 @@ class GameState {
   std::string mRewardPictureName;
   int mTipKind = 0;
   bool mBound = false;
+  int mSaveBatches = 0;     // SaveBatch objects open on this instance
+  bool mSaveWaits = false;  // a save was asked for while one was open
 };
 
 }  // namespace morvanto

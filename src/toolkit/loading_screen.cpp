@@ -1,6 +1,7 @@
 #include "toolkit/loading_screen.h"
 
 #include "fw/renderer.h"
+#include "fw/time.h"
 #include "shell/helpers.h"
 #include "toolkit/image.h"
 
@@ -13,6 +14,8 @@ LoadingScreen::LoadingScreen()
 LoadingScreen::~LoadingScreen() = default;
 
 void LoadingScreen::Draw(const TWindow* window, float progress) {
+  const uint32_t now = fw::TimeSource::NowMs();
+  if (mShown && now - mShownAt < 1000 / kFramesPerSecond) return;
   TRenderer* renderer = TRenderer::GetInstance();
   if (renderer == nullptr || !renderer->BeginDraw(false)) return;
   if (renderer->Begin2d()) {
@@ -22,6 +25,8 @@ void LoadingScreen::Draw(const TWindow* window, float progress) {
     renderer->End2d();
   }
   renderer->EndDraw(true);
+  mShown = true;
+  mShownAt = now;
 }
 
 }  // namespace morvanto

@@ -63,7 +63,7 @@ class LoadProbe : public GameScreen {
   VisualItemSet* TipArrow() const { return mTipArrow; }
   bool HasTipText() const { return mTipText != nullptr; }
   bool HasHelpImage() const { return mHelpImage != nullptr; }
-  bool HoldsLoadingImages() const { return mLoadingScreen || mLoadingBar; }
+  bool HoldsLoadingImages() const { return mLoadingScreen != nullptr; }
 
   static std::vector<uint32_t> sFrameAtSpecific;
   static int sAdventureEntries;
@@ -479,24 +479,27 @@ TEST_F(SceneLoadingTest, TheGameplayIconOfTheModeIsPlacedInTheHud) {
   EXPECT_EQ(screen->GetHudManager()->GetSet("icons_pr_iconminigame", true), nullptr);
 }
 
-TEST_F(SceneLoadingTest, TheLoadingBarIsDrawnWhileInitRuns) {
+TEST_F(SceneLoadingTest, TheLoadingBarIsShownAtOnceAndThenAsTheClockMoves) {
   ASSERT_NE(OpenScene(), nullptr);
-  // When the scene's own items load, the last loading frame was the one at 0.4: the
-  // loading picture centred, the bar's centre at x = 0.4 * 512, 200 px below the centre.
+  // The first step's frame is shown at once, the next ones only once the clock has moved.
+  // No time has passed when the scene's own items load: the frame shown is still the one
+  // at 0.1, the loading picture centred and the bar's centre at x = 0.1 * 512, 200 px
+  // below the centre; the steps 0.2 to 0.4 came too soon after it.
   const std::vector<uint32_t>& at = LoadProbe::sFrameAtSpecific;
   ASSERT_EQ(at.size(), 1024u * 768u);
   EXPECT_EQ(Pixel(at, 512, 384), scenetest::kLoadingScreenColour & 0xFFFFFFu);
   EXPECT_EQ(Pixel(at, 512 - 99, 384 - 49), scenetest::kLoadingScreenColour & 0xFFFFFFu);
   EXPECT_EQ(Pixel(at, 512 - 101, 384), 0u);
-  EXPECT_EQ(Pixel(at, 204, 584), scenetest::kLoadingBarColour & 0xFFFFFFu);
-  EXPECT_EQ(Pixel(at, 204, 584 + 9), 0u);
-  EXPECT_EQ(Pixel(at, 230, 584), 0u) << "not yet at 0.45";
-  // The last frame of Init is the bar at 2.0, half past the right edge.
+  EXPECT_EQ(Pixel(at, 51, 584), scenetest::kLoadingBarColour & 0xFFFFFFu);
+  EXPECT_EQ(Pixel(at, 51, 584 + 9), 0u);
+  EXPECT_EQ(Pixel(at, 204, 584), 0u) << "the frame at 0.4 is not shown";
+  // The scene's own items take 250 ms: the next step's frame (0.45) is shown, and since
+  // the clock stands still after it, it stays the last frame of Init.
   const std::vector<uint32_t>& last = TRenderer::GetInstance()->GetLastFrame();
-  EXPECT_EQ(Pixel(last, 1020, 584), scenetest::kLoadingBarColour & 0xFFFFFFu);
-  EXPECT_EQ(Pixel(last, 1010, 584), 0u);
+  EXPECT_EQ(Pixel(last, 230, 584), scenetest::kLoadingBarColour & 0xFFFFFFu);
+  EXPECT_EQ(Pixel(last, 204, 584), 0u) << "the frame at 0.4 is never shown";
+  EXPECT_EQ(Pixel(last, 1020, 584), 0u) << "the frame at 2.0 is not shown";
 }
-
 
 TEST_F(SceneLoadingTest, RegionsHideTheirSetsAndTheVisitsGroupsAreBuiltForTheSceneOnly) {
   LoadProbe* screen = OpenScene(

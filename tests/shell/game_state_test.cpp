@@ -380,6 +380,33 @@ TEST_F(GameStateTest, ProgressOfTheCurrentProfileAcrossRecreationsAndResets) {
   EXPECT_EQ(PrefsOnDisk()->GetBinary(kProgressRecordKey, nullptr, 0, 0), kProgressRecordSize);
 }
 
+TEST_F(GameStateTest, SavesAskedForInABatchAreMadeAsOneWhenTheLastBatchCloses) {
+  GameState& g = Load();
+  g.Record().stars = 1;
+  g.Save();
+  const std::string before = testsupport::ReadFile(TPrefs::FilePath());
+  {
+    GameState::SaveBatch outer;
+    g.Record().stars = 2;
+    g.Save();
+    {
+      GameState::SaveBatch inner;
+      g.Record().stars = 3;
+      g.Save();
+    }
+    EXPECT_EQ(testsupport::ReadFile(TPrefs::FilePath()), before) << "written while a batch is open";
+    g.Record().stars = 4;
+    g.Save();
+  }
+  EXPECT_EQ(StoredRecord()->stars, 4);
+  EXPECT_EQ(testsupport::ReadFile(TPrefs::BackupPath()), before) << "more than one write";
+  // Nothing asked for, nothing written.
+  const std::string after = testsupport::ReadFile(TPrefs::FilePath());
+  { GameState::SaveBatch idle; }
+  EXPECT_EQ(testsupport::ReadFile(TPrefs::BackupPath()), before);
+  EXPECT_EQ(testsupport::ReadFile(TPrefs::FilePath()), after);
+}
+
 TEST_F(GameStateTest, ADamagedRecordNeverLocksTheProfileOut) {
   // Each of these used to stop every InitializeGameState with "Too much uncompleted
   // minigame screens, cannot enter another", until the preferences were deleted.
