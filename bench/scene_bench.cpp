@@ -13,7 +13,7 @@
 //
 // Then the heaviest sample scene (screens/elephants.lua of the game's content), opened
 // headless as the map opens it: its load (the scene's Init) against decoding the images
-// it loads with SDL2_image alone, and one frame in play (the frame pump: the scene's
+// it loads (its loading pictures too) with SDL2_image alone, and one frame in play (the frame pump: the scene's
 // update, its drawing, the wait) against drawing the same quads, call for call, with
 // plain SDL. The scene part is left out, with a line, while the content has no such
 // scene.
@@ -342,16 +342,17 @@ void RunSampleScene(const std::string& content, int rounds, int frames) {
     game.Stop();
     return;
   }
-  // The pictures the scene loads: every content image alive once it is open.
+  // The pictures the opening decodes: every content image alive once the scene is open
+  // (none is alive before), and the two loading pictures, which Init lets go again.
   morvanto::GameScreen* screen = game.Open();
+  std::vector<std::string> images = {"images/loading_screen.png", "images/loading_progress.png"};
+  for (TTexture* t : TTexture::AllLive())
+    if (!t->GetPath().empty()) images.push_back(t->GetPath());
   if (!screen || !game.Play(screen)) {
     std::printf("  the scene does not open or never reaches play\n");
     game.Stop();
     return;
   }
-  std::vector<std::string> images;
-  for (TTexture* t : TTexture::AllLive())
-    if (!t->GetPath().empty()) images.push_back(t->GetPath());
   std::sort(images.begin(), images.end());
   images.erase(std::unique(images.begin(), images.end()), images.end());
 

@@ -6,7 +6,7 @@ set -euo pipefail
 PKGS=(build-essential cmake pkg-config
       libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
       liblua5.1-0-dev libboost-dev libfontconfig-dev fonts-dejavu-core
-      libgtest-dev libgmock-dev libvorbis-dev zlib1g-dev sox python3 python3-pil
+      libgtest-dev libgmock-dev libvorbis-dev zlib1g-dev libpng-dev sox python3 python3-pil
       xvfb xdotool x11-apps)
 missing=()
 for p in "${PKGS[@]}"; do

@@ -94,19 +94,28 @@ void AtlasPage::Leave(TTexture* texture) {
 
 void AtlasPage::Upload(const TPoint& at, int w, int h, const std::vector<uint32_t>& argb) {
   if (!mNative || w <= 0 || h <= 0 || argb.size() < size_t(w) * h) return;
-  const int bw = w + 2 * kBorder, bh = h + 2 * kBorder;
-  std::vector<uint32_t> framed(size_t(bw) * bh);
-  for (int y = 0; y < bh; ++y) {
-    const int sy = std::min(std::max(y - kBorder, 0), h - 1);
-    for (int x = 0; x < bw; ++x) {
-      const int sx = std::min(std::max(x - kBorder, 0), w - 1);
-      framed[size_t(y) * bw + x] = argb[size_t(sy) * w + sx];
-    }
-  }
   // What is queued may sample the page; it is drawn before the page changes.
   if (TRenderer* r = TRenderer::GetInstance()) r->Flush();
-  SDL_Rect rect{at.x - kBorder, at.y - kBorder, bw, bh};
-  SDL_UpdateTexture(mNative, &rect, framed.data(), bw * 4);
+  // The image straight from its pixels, then its frame, the edge texels repeated.
+  SDL_Rect inner{at.x, at.y, w, h};
+  SDL_UpdateTexture(mNative, &inner, argb.data(), w * 4);
+  const int bw = w + 2 * kBorder;
+  std::vector<uint32_t> strip(size_t(std::max(bw, h)) * kBorder);
+  for (int bottom = 0; bottom < 2; ++bottom) {  // the rows above and below, corners included
+    const uint32_t* edge = argb.data() + size_t(bottom ? h - 1 : 0) * w;
+    for (int b = 0; b < kBorder; ++b)
+      for (int x = 0; x < bw; ++x)
+        strip[size_t(b) * bw + x] = edge[std::min(std::max(x - kBorder, 0), w - 1)];
+    SDL_Rect rows{at.x - kBorder, bottom ? at.y + h : at.y - kBorder, bw, kBorder};
+    SDL_UpdateTexture(mNative, &rows, strip.data(), bw * 4);
+  }
+  for (int right = 0; right < 2; ++right) {  // the columns left and right
+    const int x = right ? w - 1 : 0;
+    for (int y = 0; y < h; ++y)
+      for (int b = 0; b < kBorder; ++b) strip[size_t(y) * kBorder + b] = argb[size_t(y) * w + x];
+    SDL_Rect columns{right ? at.x + w : at.x - kBorder, at.y, kBorder, h};
+    SDL_UpdateTexture(mNative, &columns, strip.data(), kBorder * 4);
+  }
 }
 
 bool PlaceInAtlas(int w, int h, std::shared_ptr<AtlasPage>* page, TPoint* at) {

@@ -2,11 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "atlas.h"
@@ -75,6 +76,87 @@ bool ReadImageHeader(const std::string& d, ImageKind* kind, uint64_t* w, uint64_
   return false;
 }
 
+// The whole of a file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& full, std::string* data) {
+  FILE* f = std::fopen(full.c_str(), "rb");
+  if (!f) return false;
+  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(f) : -1;
+  ok = size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+  if (ok) {
+    data->resize(size_t(size));
+    ok = std::fread(&(*data)[0], 1, data->size(), f) == data->size();
+  }
+  std::fclose(f);
+  return ok;
+}
+
+// PNG files of 8- or 16-bit RGB or RGBA without a transparent colour (what content images
+// nearly always are) are decoded by libpng straight into the caller's pixels, which libpng
+// lays out as 0xAARRGGBB itself: no picture of SDL's in between and no conversion pass.
+// The transformations are SDL2_image's, so the pixels are the ones it would give; any
+// other PNG, and any that libpng rejects, is left to SDL2_image.
+struct PngBytes {
+  const std::string* data;
+  size_t at;
+};
+
+void ReadPngBytes(png_structp png, png_bytep out, png_size_t count) {
+  PngBytes* in = static_cast<PngBytes*>(png_get_io_ptr(png));
+  if (count > in->data->size() - in->at) png_error(png, "the file ends early");
+  std::memcpy(out, in->data->data() + in->at, count);
+  in->at += count;
+}
+
+// Runs under the caller's setjmp: a libpng error jumps back over it, so it holds nothing
+// that would need destroying.
+bool ReadPng(png_structp png, png_infop info, std::vector<uint32_t>* argb,
+             std::vector<png_bytep>* rows, int* w, int* h, bool* hadAlpha) {
+  png_read_info(png, info);
+  png_uint_32 width = 0, height = 0;
+  int depth = 0, colour = 0;
+  png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
+  if ((colour != PNG_COLOR_TYPE_RGB && colour != PNG_COLOR_TYPE_RGB_ALPHA) ||
+      png_get_valid(png, info, PNG_INFO_tRNS) || width == 0 || height == 0)
+    return false;
+  png_set_strip_16(png);
+  png_set_interlace_handling(png);
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+  png_set_bgr(png);  // B, G, R, A in memory
+  if (colour == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+#else
+  png_set_swap_alpha(png);  // A, R, G, B in memory
+  if (colour == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xff, PNG_FILLER_BEFORE);
+#endif
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != size_t(width) * 4) return false;
+  argb->resize(size_t(width) * height);
+  rows->resize(height);
+  for (png_uint_32 y = 0; y < height; ++y)
+    (*rows)[y] = reinterpret_cast<png_bytep>(argb->data() + size_t(y) * width);
+  png_read_image(png, rows->data());
+  *w = int(width);
+  *h = int(height);
+  if (hadAlpha) *hadAlpha = colour == PNG_COLOR_TYPE_RGB_ALPHA;
+  return true;
+}
+
+bool DecodePngDirectly(const std::string& data, std::vector<uint32_t>* argb, int* w, int* h,
+                       bool* hadAlpha) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  PngBytes in{&data, 0};
+  std::vector<png_bytep> rows;
+  bool ok = false;
+  if (info && setjmp(png_jmpbuf(png)) == 0) {
+    png_set_read_fn(png, &in, ReadPngBytes);
+    ok = ReadPng(png, info, argb, &rows, w, h, hadAlpha);
+  }
+  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  return ok;
+}
+
 // Decodes a content image into 0xAARRGGBB pixels. `hadAlpha` tells whether the file
 // carries an alpha channel (or a transparent colour key). Only PNG and JPEG files are
 // read, and one whose header declares more pixels than TTexture::kMaxImageSide and
@@ -82,9 +164,8 @@ bool ReadImageHeader(const std::string& d, ImageKind* kind, uint64_t* w, uint64_
 bool Decode(const std::string& path, std::vector<uint32_t>* argb, int* w, int* h, bool* hadAlpha) {
   const std::string full = fw::Content::Resolve(path);
   if (full.empty()) return false;
-  std::ifstream file(full, std::ios::binary);
-  std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (!file) {
+  std::string data;
+  if (!ReadWholeFile(full, &data)) {
     WriteDbg("Cannot load image '%s': the file cannot be read", path.c_str());
     return false;
   }
@@ -102,6 +183,7 @@ bool Decode(const std::string& path, std::vector<uint32_t>* argb, int* w, int* h
         path.c_str(), static_cast<unsigned long long>(declaredW),
         static_cast<unsigned long long>(declaredH), TTexture::kMaxImageSide,
         TTexture::kMaxImagePixels);
+  if (kind == ImageKind::kPng && DecodePngDirectly(data, argb, w, h, hadAlpha)) return true;
   SDL_RWops* rw = SDL_RWFromConstMem(data.data(), int(data.size()));
   SDL_Surface* raw = rw ? IMG_LoadTyped_RW(rw, 1, kind == ImageKind::kPng ? "PNG" : "JPG") : nullptr;
   if (!raw) {
