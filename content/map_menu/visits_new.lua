@@ -13,8 +13,9 @@ return {
   -- The tutorial: its tips belong to a profile's very first scene.
   { screen = "apes", visit_id = 5, description = "visit_5", name = "visit_5_name",
     gameplay = "improper sill", rank = 1, reward = 10, pausal = 5 },
+  -- The second visit waits for rank 2: the map introduces the card test that raises it.
   { screen = "elephants", visit_id = 1, description = "visit_1", name = "visit_1_name",
-    gameplay = "animal coll", rank = 1, reward = 10, pausal = 5 },
+    gameplay = "animal coll", rank = 2, reward = 10, pausal = 5 },
   { screen = "polar_animals", visit_id = 7, description = "visit_7", name = "visit_7_name",
     gameplay = "improper list", rank = 1, reward = 10, pausal = 5 },
   { screen = "polar_animals", visit_id = 20, description = "visit_20", name = "visit_20_name",

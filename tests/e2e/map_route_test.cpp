@@ -75,4 +75,23 @@ TEST(MapRoute, TheMinigameIconsLaunchTheirScreens) {
   }
 }
 
+// While an offered visit waits for a higher rank (the catalogue's second, after the
+// tutorial), the card test's icon is open, and with its fee in stars it starts the test.
+TEST(MapRoute, TheCardTestIconStartsTheTestWhileAVisitWaitsForTheRank) {
+  testsupport::GameRun run;
+  run.prefs = testsupport::MakeTempDir("e2e-map-card-test") + "/prefs";
+  testsupport::TesterProfile tester = Tester(1);
+  ASSERT_EQ(tester.visitsDone, testsupport::CatalogueVisitsBefore(1));
+  testsupport::SeedTesterProfile(run.prefs, tester);
+  run.input = std::string(kToTheMap) + "5000 click 855 335\n8000 quit\n";
+  const testsupport::GameRunResult r = testsupport::RunHeadless("e2e-map-card-test", run);
+  ASSERT_EQ(r.exitCode, 0) << r.output << r.log;
+  const size_t opened = r.log.find("main loop: opening screens/cardtest.lua");
+  EXPECT_NE(opened, std::string::npos) << r.log;
+  EXPECT_LT(r.log.find("main loop: opening screens/map_menu.lua"), opened) << r.log;
+  const auto record = testsupport::StoredProgress(run.prefs);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->GetLocationState(2), 3) << "the elephants' yard is blocked by its rank";
+}
+
 }  // namespace

@@ -64,6 +64,7 @@ TEST(SceneEnd, TheYardIsPlayedToItsEndThenAgainWithAHintAndACopyStopsInTheAward)
   const std::string copy = tmp + "/statistics_prefs";
   testsupport::TesterProfile tester;
   tester.tipsShown = testsupport::IntroductionsSeen();
+  tester.level = 2;  // the yard's first visit waits for rank 2
   tester.visitsDone = testsupport::CatalogueVisitsBefore(1);
   testsupport::SeedTesterProfile(prefs, tester);
   ASSERT_EQ(std::system(("cp -r '" + prefs + "' '" + copy + "'").c_str()), 0);

@@ -47,6 +47,7 @@ void ExpectSceneLog(const GameRun& run, const std::vector<std::string>& starts) 
 void SeedTester(const std::string& prefs) {
   testsupport::TesterProfile tester;
   tester.tipsShown = testsupport::IntroductionsSeen();
+  tester.level = 2;  // the yard's first visit waits for rank 2
   tester.visitsDone = testsupport::CatalogueVisitsBefore(1);
   testsupport::SeedTesterProfile(prefs, tester);
 }

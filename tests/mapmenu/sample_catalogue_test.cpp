@@ -38,8 +38,11 @@ TEST_F(SampleCatalogue, EveryVisitHasItsScreenItsGroupAndItsPlaceOnTheMap) {
     lua_pop(L, 1);
     EXPECT_NE(State()->FindScene(visit->visitId), nullptr) << "in the game state's catalogue too";
   }
-  EXPECT_GE(screens.size(), 2u);
-  EXPECT_EQ(visits.front()->rank, 1u);
+  EXPECT_GE(screens.size(), 3u);
+  ASSERT_GE(visits.size(), 2u);
+  EXPECT_EQ(visits[0]->screen, "apes") << "the tutorial comes first";
+  EXPECT_EQ(visits[0]->rank, 1u);
+  EXPECT_EQ(visits[1]->rank, 2u) << "the second visit waits for the card test";
 }
 
 }  // namespace
