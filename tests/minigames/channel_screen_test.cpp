@@ -266,12 +266,15 @@ TEST_F(ChannelScreenTest, AGameWithAFeedIsNotFailed) {
   ASSERT_NE(Open(), nullptr);
   Start();
   screen_->AddStar();
+  const int stars = GameState::Instance()->GetStars();
   for (int i = 0; i < 3; ++i) screen_->AddMistake();
   EXPECT_EQ(Stored().failed, 0);
   EXPECT_EQ(Stored().channelInts[kChannelScore], 1);
-  // Left before the end phases are over, the game is finished rather than kept.
+  // Left before the end phases are over, the game is finished rather than kept, and its
+  // score still comes as stars.
   Leave();
   EXPECT_EQ(Stored().progress, kProgressCompleted);
+  EXPECT_EQ(GameState::Instance()->GetStars(), stars + 5 + 1);
 }
 
 TEST_F(ChannelScreenTest, TheEndGoesToTheStatisticsWithoutARequesterAndPaysTheScore) {
@@ -292,6 +295,9 @@ TEST_F(ChannelScreenTest, TheEndGoesToTheStatisticsWithoutARequesterAndPaysTheSc
   EXPECT_FALSE(requester) << "no debriefing requester";
   EXPECT_EQ(Stored().phase, kPhaseStatisticsTable) << "stored as the statistics begin";
   EXPECT_EQ(GameState::Instance()->GetStars(), stars + 5 + 2) << "the reward, then the score";
+  Leave();
+  EXPECT_EQ(GameState::Instance()->GetStars(), stars + 5 + 2) << "paid once";
+  EXPECT_EQ(Stored().progress, kProgressCompleted);
 }
 
 TEST_F(ChannelScreenTest, AKindWhoseFiveCansAreOutGivesNoSixth) {

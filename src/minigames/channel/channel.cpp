@@ -44,7 +44,7 @@ Channel::~Channel() {
     if (IsOver()) {
       // Left before its end phases were over: it is finished, as a scene left after its
       // play is, rather than kept as a game that can never go on.
-      FinishScene();
+      LeaveScene();
     } else {
       SaveState();
       StoreSceneState(true);
@@ -151,6 +151,14 @@ void Channel::PhaseDebriefing() {
   if (!mAvatarSequencer || mAvatarSequencer->GetProgress() < kDebriefingEndsAt) return;
   SetPhase(kPhaseStatisticsTable);
   StoreSceneState(true);
+}
+
+void Channel::LeaveScene() {
+  // The statistics pay the score as they are built, when the phase becomes the statistic
+  // screen's; a game finished before that would lose it.
+  if (mRecord.progress == 1 && IsOver() && GetPhase() < kPhaseStatisticScreen)
+    GameState::Instance()->AddStars(static_cast<int>(GetScore()));
+  GameScreen::LeaveScene();
 }
 
 void Channel::OnFirstVisitState(int eventCode) {

@@ -70,6 +70,9 @@ class Channel : public GameScreen {
   // The game's end needs no requester: once the avatar is half back, the statistics follow
   // (and give the score as stars).
   void PhaseDebriefing() override;
+  // A game left after its end but before its statistics (the map button during the
+  // outro) still gives its score as stars, as the statistics would have.
+  void LeaveScene() override;
 
   // ---- configuration and state ---------------------------------------------------------------
   void ReadConfig(TLuaTable* config);
