@@ -1,8 +1,8 @@
 // The sample card test end to end, headless, on the player "Tester" (level 1, 60 stars,
-// the introductions of the map seen, the first visit done). Until the map's route to the
-// test and the scene's end phases can carry the run, a copy of the sample content opens
-// the card test straight from the main loop (as the map's "test1" button selects it): the
-// script plays three rounds to a pass and quits on the final screen.
+// the introductions of the map seen, the catalogue's first visit done): from the main menu
+// to the map, whose "test1" opens the test while a location waits for rank 2; three rounds
+// to a pass with two mistakes (two corrections, no automatic solution), the results and
+// the award, the promotion's intermezzo, and back on the map with that location open.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,20 +29,9 @@ bool Near(uint32_t argb, uint32_t rgb, int tolerance = 24) {
   return true;
 }
 
-TEST(CardTestRun, ThreeRoundsToAPassRaiseTheRank) {
+TEST(CardTestRun, FromTheMapThreeRoundsToAPassRaiseTheRank) {
   const std::string tmp = testsupport::MakeTempDir("e2e-card-test");
   testsupport::GameRun run;
-  run.content = testsupport::CopyContent(testsupport::SourceDir() + "/content", tmp + "/content");
-  ASSERT_NE(run.content, "");
-  // The main loop opens the card test once, as the map's "test1" button selects it.
-  testsupport::WriteFile(run.content + "/scripts/mainloop.lua",
-                         "OpenModal{ type = 'TModalWindow', name = 'main_loop' }\n"
-                         "InitializeGameState()\n"
-                         "SelectGameplay(8) SelectVisitId(2) SelectScreen('cardtest')\n"
-                         "SelectReward(0) SelectPausal(0)\n"
-                         "WriteDbg('main loop: opening screens/cardtest.lua')\n"
-                         "DoModal('screens/cardtest.lua')\n"
-                         "WriteDbg('e2e: the card test has closed')\n");
   run.prefs = tmp + "/prefs";
   testsupport::TesterProfile tester;
   tester.stars = 60;
@@ -50,15 +39,23 @@ TEST(CardTestRun, ThreeRoundsToAPassRaiseTheRank) {
   tester.visitsDone = testsupport::FirstCatalogueVisits(1);
   tester.cardDeck = {1, 2, 1};  // tests 1, 2 and 1 are dealt, in this order
   testsupport::SeedTesterProfile(run.prefs, tester);
-  run.input = testsupport::ReadFile(testsupport::TestsDir() + "/e2e/card_test/direct.txt");
-  run.frames = 1200;
+  run.input = testsupport::ReadFile(testsupport::TestsDir() + "/e2e/card_test/input.txt");
+  run.frames = 3500;
   run.timeoutSeconds = 200;  // a loaded machine runs it slowly
   const testsupport::GameRunResult r = testsupport::RunHeadless("e2e-card-test", run);
   ASSERT_EQ(r.exitCode, 0) << r.output << r.log;
   EXPECT_TRUE(r.EndedByItself()) << r.log;
-  EXPECT_NE(r.log.find("main loop: opening screens/cardtest.lua"), std::string::npos) << r.log;
-  EXPECT_NE(r.log.find("dialog umw_reward: cardtest_umw_2"), std::string::npos) << r.log;
-  EXPECT_NE(r.log.find("e2e: the card test has closed"), std::string::npos) << r.log;
+  // The map, the test with its introduction, the promotion, the map again; the end of the
+  // test opens no debriefing requester.
+  size_t from = 0;
+  for (const char* line : {"main loop: opening screens/map_menu.lua", "main loop: opening screens/cardtest.lua",
+                           "dialog umw_reward: cardtest_umw_2", "main loop: opening screens/intermezzo_first.lua",
+                           "main loop: opening screens/map_menu.lua"}) {
+    from = r.log.find(line, from);
+    ASSERT_NE(from, std::string::npos) << "missing or out of order: " << line << "\n" << r.log;
+    ++from;
+  }
+  EXPECT_EQ(r.log.find("dialog umw_reward: cardtest_debriefing"), std::string::npos);
   EXPECT_EQ(r.log.find("Script error"), std::string::npos) << r.log;
   // Every text of the card test is in the string table (the scene's task line, which the
   // card test does not show, is the one key looked up without a text).
@@ -79,13 +76,25 @@ TEST(CardTestRun, ThreeRoundsToAPassRaiseTheRank) {
   ASSERT_TRUE(testsupport::ReadPngPixels(r.ShotPath("passed"), &w, &h, &px));
   EXPECT_TRUE(Near(at(300, 600), 0xFAF0D2)) << std::hex << at(300, 600) << " the certificate";
 
-  // Passed with two mistakes: the rank rose, the fee is done with, and the quit on the
-  // final screen left a fresh record for the next level's test.
+  // The results: the new rank rests in the certificate's ring above the window.
+  ASSERT_TRUE(testsupport::ReadPngPixels(r.ShotPath("results"), &w, &h, &px));
+  EXPECT_TRUE(Near(at(495, 315), 0xC83C32)) << std::hex << at(495, 315) << " the rank's badge";
+  // The map before: the elephants' location waits for rank 2 (tinted), the test is
+  // offered; after: the location is open and the test is gone.
+  ASSERT_TRUE(testsupport::ReadPngPixels(r.ShotPath("offer"), &w, &h, &px));
+  EXPECT_TRUE(Near(at(520, 170), 0xBE7850)) << std::hex << at(520, 170) << " the waiting location";
+  EXPECT_TRUE(Near(at(855, 335), 0xF0DCAA)) << std::hex << at(855, 335) << " the card test";
+  ASSERT_TRUE(testsupport::ReadPngPixels(r.ShotPath("map"), &w, &h, &px));
+  EXPECT_TRUE(Near(at(520, 170), 0xBEA56E)) << std::hex << at(520, 170) << " the open location";
+  EXPECT_TRUE(Near(at(830, 300), 0x70B054)) << std::hex << at(830, 300) << " the grass where the test was";
+
+  // Passed with two mistakes: the rank rose, the fee is done with, and the test left a
+  // fresh record for the next level's test.
   const std::unique_ptr<ProgressRecord> progress = testsupport::StoredProgress(run.prefs);
   ASSERT_NE(progress, nullptr);
   EXPECT_EQ(progress->level, 2u);
   EXPECT_EQ(progress->cardTestFeePaid, 0);
-  EXPECT_EQ(progress->stars, 60) << "without the map the fee is 0, and a test pays no reward";
+  EXPECT_EQ(progress->stars, 40) << "the fee of test1 (20), and a test pays no reward";
   ScreenRecord test;
   ASSERT_TRUE(progress->FindMinigameRecord(2, test));
   EXPECT_EQ(test.progress, 0);
