@@ -1,0 +1,367 @@
+// The whole sample game played as a new player plays it: a chain of input scripts
+// (tests/e2e/playthrough/<stage>.txt) run one after another on one preferences folder,
+// the game restarted between them. After each stage the driver checks what the stage
+// must have left: the debug log's lines, the stored progress record (stars, rank, visits
+// done, screen records) against the values the game's rules give, the frames of the
+// script's `shot NAME` lines against their golden frames (tests/e2e/golden/NAME.png), and
+// the stage's sound or silence in its --audio-out mix. The first stage that fails stops
+// the chain (the later ones would start from the wrong progress), and every failure
+// names its stage and the field, checkpoint or stretch of sound that is wrong.
+//
+// Run it alone from build-test/: `ctest -R Playthrough --output-on-failure`, or
+// `tests/e2e_playthrough_test --gtest_filter=Playthrough.*`; MORVANTO_KEEP_TEST_DIRS=1
+// keeps every stage's folder (log, frames, mix, preferences) for a look.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fw/prefs.h"
+#include "game_run.h"
+#include "golden_frames.h"
+#include "shell/progress_record.h"
+#include "sound_check.h"
+#include "test_support.h"
+
+namespace {
+
+using morvanto::ProgressRecord;
+using morvanto::ScreenRecord;
+
+// ---------------------------------------------------------------------------------------
+// What a stage checks.
+
+// One value of the stored progress record, named so that a failure says which.
+struct RecordField {
+  std::string name;
+  std::function<long(const ProgressRecord&)> read;
+  long want = 0;
+};
+
+RecordField Stars(long n) {
+  return {"stars", [](const ProgressRecord& r) { return long(r.stars); }, n};
+}
+RecordField Rank(long n) {
+  return {"level (rank)", [](const ProgressRecord& r) { return long(r.level); }, n};
+}
+RecordField VisitsDone(long n) {
+  return {"visits done", [](const ProgressRecord& r) {
+            long done = 0;
+            for (uint32_t id = 1; id < morvanto::kVisitIdLimit; ++id) done += r.IsVisitDone(id) ? 1 : 0;
+            return done;
+          },
+          n};
+}
+RecordField VisitDone(uint32_t id, bool done = true) {
+  return {"visit " + std::to_string(id) + " done",
+          [id](const ProgressRecord& r) { return long(r.IsVisitDone(id)); }, long(done)};
+}
+RecordField TipShown(uint32_t tip, bool shown = true) {
+  return {"tip " + std::to_string(tip) + " shown",
+          [tip](const ProgressRecord& r) { return long(r.IsTipShown(tip)); }, long(shown)};
+}
+// The progress of a scene's record (the visit's), -1 when the record has none.
+RecordField SceneProgress(uint32_t visit, long progress) {
+  return {"progress of scene record " + std::to_string(visit),
+          [visit](const ProgressRecord& r) {
+            ScreenRecord s;
+            return r.FindSceneRecord(visit, s) ? long(s.progress) : -1L;
+          },
+          progress};
+}
+[[maybe_unused]] RecordField MinigameProgress(uint32_t key, long progress) {
+  return {"progress of minigame record " + std::to_string(key),
+          [key](const ProgressRecord& r) {
+            ScreenRecord s;
+            return r.FindMinigameRecord(key, s) ? long(s.progress) : -1L;
+          },
+          progress};
+}
+
+// Sound expected in a stretch of a stage's run (or silence there).
+struct SoundExpectation {
+  testsupport::Stretch stretch;
+  bool sound = true;
+  std::string what;
+};
+SoundExpectation SoundIn(double fromMs, double toMs, const std::string& what) {
+  return {{fromMs, toMs}, true, what};
+}
+SoundExpectation SilenceIn(double fromMs, double toMs, const std::string& what) {
+  return {{fromMs, toMs}, false, what};
+}
+
+struct Stage {
+  std::string name;           // also its script: tests/e2e/playthrough/<name>.txt
+  long frames = 0;            // the frame limit, a safety net: every script quits
+  std::vector<std::string> log;  // lines the debug log must have, in this order
+  std::vector<RecordField> record;  // of the current profile
+  std::vector<SoundExpectation> sound;
+  // The profiles' names in their order, and the current one's, when the stage checks them.
+  std::vector<std::string> profiles;
+  std::string currentProfile;
+};
+
+// ---------------------------------------------------------------------------------------
+// The driver.
+
+std::string StageScript(const std::string& stage) {
+  return testsupport::TestsDir() + "/e2e/playthrough/" + stage + ".txt";
+}
+
+// The names of the script's `shot NAME` lines, in order.
+std::vector<std::string> Checkpoints(const std::string& script) {
+  std::vector<std::string> names;
+  std::istringstream in(script);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::string ms, command, name;
+    if (words >> ms >> command >> name && command == "shot") names.push_back(name);
+  }
+  return names;
+}
+
+bool StoredRecord(const std::string& prefs, ProgressRecord* record) {
+  fw::SetPrefsFolder(prefs);
+  TPrefs stored(true);
+  const int profile = stored.GetInt("current_user", -1, -1);
+  return profile >= 0 && morvanto::LoadProgressRecord(stored, profile, *record) ==
+                             morvanto::ProgressLoadResult::kLoaded;
+}
+
+struct StageOutcome {
+  std::string stage;
+  std::vector<std::string> failures;  // each names the stage and what is wrong
+  double seconds = 0;
+};
+
+struct PlaythroughOptions {
+  std::string content;  // the content folder played
+  bool goldenMayUpdate = true;
+};
+
+// Plays one stage on `prefs` and checks it.
+StageOutcome PlayStage(const Stage& stage, const std::string& prefs, const PlaythroughOptions& options) {
+  StageOutcome out;
+  out.stage = stage.name;
+  auto fail = [&](const std::string& what) { out.failures.push_back("stage '" + stage.name + "': " + what); };
+  if (!testsupport::FileExists(StageScript(stage.name))) {
+    fail("no script " + StageScript(stage.name));
+    return out;
+  }
+  testsupport::GameRun run;
+  run.content = options.content;
+  run.prefs = prefs;
+  run.input = testsupport::ReadFile(StageScript(stage.name));
+  run.frames = stage.frames;
+  run.timeoutSeconds = 200;
+  const auto start = std::chrono::steady_clock::now();
+  const testsupport::GameRunResult r = testsupport::RunHeadless("playthrough-" + stage.name, run);
+  out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  if (r.exitCode != 0) fail("the game ended with status " + std::to_string(r.exitCode) + "\n" + r.output);
+  if (!r.EndedByItself()) fail("the script's quit never came: the run stopped at its frame limit");
+  const size_t scriptError = r.log.find("Script error");
+  if (scriptError != std::string::npos) fail("the log has a script error: " + r.log.substr(scriptError, 300));
+  size_t at = 0;
+  for (const std::string& line : stage.log) {
+    const size_t found = r.log.find(line, at);
+    if (found == std::string::npos) {
+      fail("no log line '" + line + "' after the stage's previous one");
+    } else {
+      at = found + line.size();
+    }
+  }
+
+  if (!stage.profiles.empty()) {
+    fw::SetPrefsFolder(prefs);
+    TPrefs stored(true);
+    std::string names;
+    for (int i = 0; i < stored.GetNumUsers(); ++i) names += (i ? ", " : "") + stored.GetStr("user_name", "", i);
+    std::string want;
+    for (size_t i = 0; i < stage.profiles.size(); ++i) want += (i ? ", " : "") + stage.profiles[i];
+    if (names != want) fail("the profiles are [" + names + "], the stage gives [" + want + "]");
+    const std::string current = stored.GetStr("user_name", "", stored.GetInt("current_user", -1, -1));
+    if (current != stage.currentProfile)
+      fail("the current profile is '" + current + "', the stage gives '" + stage.currentProfile + "'");
+  }
+  ProgressRecord record;
+  if (!StoredRecord(prefs, &record)) {
+    fail("no stored progress record of the current profile");
+  } else {
+    for (const RecordField& field : stage.record) {
+      const long value = field.read(record);
+      if (value != field.want)
+        fail("record field '" + field.name + "' is " + std::to_string(value) + ", the rules give " +
+             std::to_string(field.want));
+    }
+  }
+
+  testsupport::GoldenOptions golden;
+  golden.mayUpdate = options.goldenMayUpdate;
+  for (const std::string& checkpoint : Checkpoints(run.input)) {
+    golden.outputName = stage.name + "-" + checkpoint;
+    const ::testing::AssertionResult match = testsupport::MatchesGolden(checkpoint, r.ShotPath(checkpoint), golden);
+    if (!match) fail(match.message());
+  }
+
+  if (!stage.sound.empty()) {
+    testsupport::Audio mix;
+    std::string error;
+    if (!testsupport::LoadWav(r.MixPath(), &mix, &error)) {
+      fail("no mix: " + error);
+    } else {
+      for (const SoundExpectation& s : stage.sound) {
+        const ::testing::AssertionResult heard =
+            s.sound ? testsupport::HasSound(mix, s.stretch) : testsupport::IsSilent(mix, s.stretch);
+        if (!heard) fail((s.sound ? "no sound of " : "no silence of ") + s.what + ": " + heard.message());
+      }
+    }
+  }
+  if (!out.failures.empty()) out.failures.back() += "\n(the stage's folder: " + r.dir + ")";
+  return out;
+}
+
+// Plays the stages in order on one fresh preferences folder, up to the first that fails.
+std::vector<StageOutcome> Play(const std::vector<Stage>& stages, const PlaythroughOptions& options) {
+  const std::string prefs = testsupport::MakeTempDir("playthrough-prefs") + "/prefs";
+  std::vector<StageOutcome> outcomes;
+  for (const Stage& stage : stages) {
+    outcomes.push_back(PlayStage(stage, prefs, options));
+    if (!outcomes.back().failures.empty()) break;
+  }
+  return outcomes;
+}
+
+// ---------------------------------------------------------------------------------------
+// The stages of the sample game.
+
+// The times in the sound checks are those of each stage's own script.
+std::vector<Stage> SampleStages() {
+  std::vector<Stage> stages;
+  {
+    Stage s;
+    s.name = "01-first-run";
+    s.frames = 1600;
+    s.log = {"main loop: opening screens/intro.lua", "dialog umw_intro: intro_umw_1",
+             "main loop: opening screens/map_menu.lua", "dialog umw_intro: second_menu_info"};
+    // The welcome's five stars; the intro (bit 48) and the map's introduction (31, 32)
+    // are seen once.
+    s.record = {Stars(5), Rank(1), VisitsDone(0), TipShown(48), TipShown(31), TipShown(32)};
+    s.sound = {SoundIn(500, 6000, "the intro"), SoundIn(10000, 15000, "the main menu's music")};
+    s.profiles = {"Player"};
+    s.currentProfile = "Player";
+    stages.push_back(s);
+  }
+  {
+    Stage s;
+    s.name = "02-profiles";
+    s.frames = 800;
+    s.record = {Stars(5), Rank(1), TipShown(31)};
+    s.profiles = {"Player", "Second"};
+    s.currentProfile = "Player";
+    stages.push_back(s);
+  }
+  {
+    Stage s;
+    s.name = "03-options";
+    s.frames = 800;
+    s.record = {Stars(5)};
+    s.sound = {SilenceIn(3100, 6400, "the game muted from the options"),
+               SoundIn(7200, 9500, "the music once the sound is on again")};
+    stages.push_back(s);
+  }
+  {
+    Stage s;
+    s.name = "04-yard-left";
+    s.frames = 1400;
+    s.log = {"main loop: opening screens/elephants.lua", "dialog umw_reward: elephants_umw_1",
+             "main loop: opening screens/map_menu.lua"};
+    s.record = {Stars(5), VisitDone(1, false), SceneProgress(1, 1)};
+    s.sound = {SoundIn(12000, 13000, "the calf's call and the finds")};
+    stages.push_back(s);
+  }
+  {
+    Stage s;
+    s.name = "05-yard-resumed";
+    s.frames = 2400;
+    s.log = {"main loop: opening screens/elephants.lua"};
+    // The visit's reward and its pausal bonus.
+    s.record = {Stars(20), SceneProgress(1, morvanto::kProgressCompleted)};
+    stages.push_back(s);
+  }
+  return stages;
+}
+
+// A copy of the sample content to play. Until the map is the main loop's home, the copy
+// makes it so.
+std::string PlayedContent(const std::string& tag) {
+  const std::string content = testsupport::CopyContent(testsupport::SourceDir() + "/content",
+                                                       testsupport::MakeTempDir(tag) + "/content");
+  testsupport::ReplaceInFile(content + "/scripts/mainloop.lua", "local home = \"scripts/title.lua\"",
+                             "local home = \"screens/map_menu.lua\"");
+  return content;
+}
+
+std::string Report(const std::vector<StageOutcome>& outcomes) {
+  std::ostringstream out;
+  double total = 0;
+  for (const StageOutcome& o : outcomes) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%-28s %6.1f s %s\n", o.stage.c_str(), o.seconds,
+                  o.failures.empty() ? "ok" : "FAILED");
+    out << line;
+    total += o.seconds;
+  }
+  char line[80];
+  std::snprintf(line, sizeof line, "%-28s %6.1f s\n", "the playthrough", total);
+  out << line;
+  return out.str();
+}
+
+TEST(Playthrough, ANewPlayerPlaysTheSampleGameFromTheFirstRunToTheOutro) {
+  const std::vector<Stage> stages = SampleStages();
+  PlaythroughOptions options;
+  options.content = PlayedContent("playthrough");
+  const std::vector<StageOutcome> outcomes = Play(stages, options);
+  std::printf("%s", Report(outcomes).c_str());
+  for (const StageOutcome& o : outcomes)
+    for (const std::string& f : o.failures) ADD_FAILURE() << f;
+  EXPECT_EQ(outcomes.size(), stages.size()) << "the chain stopped at stage '" << outcomes.back().stage << "'";
+}
+
+// A screen broken in a copy of the content (the yard's calf renamed, so that the visit's
+// group names a set the scene does not have) stops the playthrough at that screen's stage,
+// and the failure names the stage and the checkpoints and record fields it missed; the
+// stages before it pass.
+TEST(Playthrough, ABrokenScreenStopsThePlaythroughAtItsStage) {
+  PlaythroughOptions options;
+  options.content = PlayedContent("playthrough-broken");
+  options.goldenMayUpdate = false;
+  ASSERT_TRUE(testsupport::ReplaceInFile(options.content + "/screens/elephants.lua",
+                                         "{ name = \"elephants_li_calf\", image",
+                                         "{ name = \"elephants_li_calf_renamed\", image"));
+  const std::vector<Stage> stages = SampleStages();
+  const std::vector<StageOutcome> outcomes = Play(stages, options);
+  std::printf("%s", Report(outcomes).c_str());
+  ASSERT_FALSE(outcomes.empty());
+  const StageOutcome& last = outcomes.back();
+  ASSERT_EQ(last.stage, "04-yard-left");
+  for (size_t i = 0; i + 1 < outcomes.size(); ++i)
+    EXPECT_TRUE(outcomes[i].failures.empty()) << outcomes[i].stage << " fails too";
+  std::string failures;
+  for (const std::string& f : last.failures) failures += f + "\n";
+  std::printf("%s", failures.c_str());
+  EXPECT_NE(failures.find("stage '04-yard-left': checkpoint 'yard-in-play'"), std::string::npos) << failures;
+  EXPECT_NE(failures.find("stage '04-yard-left': record field 'progress of scene record 1' is -1"),
+            std::string::npos)
+      << failures;
+}
+
+}  // namespace
