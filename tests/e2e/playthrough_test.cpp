@@ -105,6 +105,9 @@ struct Stage {
   // The profiles' names in their order, and the current one's, when the stage checks them.
   std::vector<std::string> profiles;
   std::string currentProfile;
+  // A change the test makes to the stored progress before the stage runs (the developer
+  // mode that the solve key of the repeated visits needs); none when empty.
+  std::function<void(ProgressRecord&)> prepare;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -125,6 +128,16 @@ std::vector<std::string> Checkpoints(const std::string& script) {
     if (words >> ms >> command >> name && command == "shot") names.push_back(name);
   }
   return names;
+}
+
+void ChangeStoredRecord(const std::string& prefs, const std::function<void(ProgressRecord&)>& change) {
+  fw::SetPrefsFolder(prefs);
+  TPrefs stored(true);
+  const int profile = stored.GetInt("current_user", -1, -1);
+  auto record = std::make_unique<ProgressRecord>();
+  if (morvanto::LoadProgressRecord(stored, profile, *record) != morvanto::ProgressLoadResult::kLoaded) return;
+  change(*record);
+  morvanto::SaveProgressRecord(stored, profile, *record);
 }
 
 bool StoredRecord(const std::string& prefs, ProgressRecord* record) {
@@ -155,6 +168,7 @@ StageOutcome PlayStage(const Stage& stage, const std::string& prefs, const Playt
     fail("no script " + StageScript(stage.name));
     return out;
   }
+  if (stage.prepare) ChangeStoredRecord(prefs, stage.prepare);
   testsupport::GameRun run;
   run.content = options.content;
   run.prefs = prefs;
@@ -191,12 +205,12 @@ StageOutcome PlayStage(const Stage& stage, const std::string& prefs, const Playt
     if (current != stage.currentProfile)
       fail("the current profile is '" + current + "', the stage gives '" + stage.currentProfile + "'");
   }
-  ProgressRecord record;
-  if (!StoredRecord(prefs, &record)) {
+  auto record = std::make_unique<ProgressRecord>();
+  if (!StoredRecord(prefs, record.get())) {
     fail("no stored progress record of the current profile");
   } else {
     for (const RecordField& field : stage.record) {
-      const long value = field.read(record);
+      const long value = field.read(*record);
       if (value != field.want)
         fail("record field '" + field.name + "' is " + std::to_string(value) + ", the rules give " +
              std::to_string(field.want));
