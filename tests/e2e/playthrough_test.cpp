@@ -293,21 +293,31 @@ std::vector<Stage> SampleStages() {
   }
   {
     Stage s;
-    s.name = "04-yard-left";
+    s.name = "04-apes-left";
     s.frames = 1400;
-    s.log = {"main loop: opening screens/elephants.lua", "dialog umw_reward: elephants_umw_1",
+    s.log = {"main loop: opening screens/apes.lua", "dialog umw_reward: apes_umw_5",
              "main loop: opening screens/map_menu.lua"};
-    s.record = {Stars(5), VisitDone(1, false), SceneProgress(1, 1)};
-    s.sound = {SoundIn(12000, 13000, "the calf's call and the finds")};
+    s.record = {Stars(5), VisitDone(5, false), SceneProgress(5, 1)};
+    s.sound = {SoundIn(13500, 14500, "the finds")};
     stages.push_back(s);
   }
   {
     Stage s;
-    s.name = "05-yard-resumed";
-    s.frames = 2400;
-    s.log = {"main loop: opening screens/elephants.lua"};
+    s.name = "05-apes-resumed";
+    s.frames = 1400;
+    s.log = {"main loop: opening screens/apes.lua"};
     // The visit's reward and its pausal bonus.
-    s.record = {Stars(20), SceneProgress(1, morvanto::kProgressCompleted)};
+    s.record = {Stars(5 + 10 + 5), SceneProgress(5, morvanto::kProgressCompleted)};
+    stages.push_back(s);
+  }
+  {
+    Stage s;
+    s.name = "06-yard";
+    s.frames = 2200;
+    s.log = {"dialog umw_reward: minigame_0", "main loop: opening screens/elephants.lua",
+             "dialog umw_reward: elephants_umw_1"};
+    // The memory game's popup (tip 15) comes with the first scene done.
+    s.record = {Stars(20 + 10 + 5), VisitDone(5), TipShown(15), SceneProgress(1, morvanto::kProgressCompleted)};
     stages.push_back(s);
   }
   return stages;
@@ -350,7 +360,7 @@ TEST(Playthrough, ANewPlayerPlaysTheSampleGameFromTheFirstRunToTheOutro) {
   EXPECT_EQ(outcomes.size(), stages.size()) << "the chain stopped at stage '" << outcomes.back().stage << "'";
 }
 
-// A screen broken in a copy of the content (the yard's calf renamed, so that the visit's
+// A screen broken in a copy of the content (the apes' banana renamed, so that the visit's
 // group names a set the scene does not have) stops the playthrough at that screen's stage,
 // and the failure names the stage and the checkpoints and record fields it missed; the
 // stages before it pass.
@@ -358,22 +368,22 @@ TEST(Playthrough, ABrokenScreenStopsThePlaythroughAtItsStage) {
   PlaythroughOptions options;
   options.content = PlayedContent("playthrough-broken");
   options.goldenMayUpdate = false;
-  ASSERT_TRUE(testsupport::ReplaceInFile(options.content + "/screens/elephants.lua",
-                                         "{ name = \"elephants_li_calf\", image",
-                                         "{ name = \"elephants_li_calf_renamed\", image"));
+  ASSERT_TRUE(testsupport::ReplaceInFile(options.content + "/screens/apes.lua",
+                                         "{ name = \"apes_li_banana\", image",
+                                         "{ name = \"apes_li_banana_renamed\", image"));
   const std::vector<Stage> stages = SampleStages();
   const std::vector<StageOutcome> outcomes = Play(stages, options);
   std::printf("%s", Report(outcomes).c_str());
   ASSERT_FALSE(outcomes.empty());
   const StageOutcome& last = outcomes.back();
-  ASSERT_EQ(last.stage, "04-yard-left");
+  ASSERT_EQ(last.stage, "04-apes-left");
   for (size_t i = 0; i + 1 < outcomes.size(); ++i)
     EXPECT_TRUE(outcomes[i].failures.empty()) << outcomes[i].stage << " fails too";
   std::string failures;
   for (const std::string& f : last.failures) failures += f + "\n";
   std::printf("%s", failures.c_str());
-  EXPECT_NE(failures.find("stage '04-yard-left': checkpoint 'yard-in-play'"), std::string::npos) << failures;
-  EXPECT_NE(failures.find("stage '04-yard-left': record field 'progress of scene record 1' is -1"),
+  EXPECT_NE(failures.find("stage '04-apes-left': checkpoint 'apes-in-play'"), std::string::npos) << failures;
+  EXPECT_NE(failures.find("stage '04-apes-left': record field 'progress of scene record 5' is -1"),
             std::string::npos)
       << failures;
 }
