@@ -10,10 +10,14 @@
 //
 // Run it alone from build-test/: `ctest -R Playthrough --output-on-failure`, or
 // `tests/e2e_playthrough_test --gtest_filter=Playthrough.*`; MORVANTO_KEEP_TEST_DIRS=1
-// keeps every stage's folder (log, frames, mix, preferences) for a look.
+// keeps every stage's folder (log, frames, mix, preferences) for a look. To work on one
+// stage: MORVANTO_PLAYTHROUGH_KEEP=DIR keeps the preferences after each stage in
+// DIR/after-<stage>, and with MORVANTO_PLAYTHROUGH_FROM=<stage> as well the chain starts at
+// that stage on the preferences kept after the one before it.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -74,7 +78,7 @@ RecordField SceneProgress(uint32_t visit, long progress) {
           },
           progress};
 }
-[[maybe_unused]] RecordField MinigameProgress(uint32_t key, long progress) {
+RecordField MinigameProgress(uint32_t key, long progress) {
   return {"progress of minigame record " + std::to_string(key),
           [key](const ProgressRecord& r) {
             ScreenRecord s;
@@ -157,6 +161,10 @@ struct StageOutcome {
 struct PlaythroughOptions {
   std::string content;  // the content folder played
   bool goldenMayUpdate = true;
+  // When set, the preferences after each stage are kept in <keepDir>/after-<stage>, and
+  // the chain may start at `fromStage` on the preferences kept after the stage before it.
+  std::string keepDir;
+  std::string fromStage;
 };
 
 // Plays one stage on `prefs` and checks it.
@@ -246,8 +254,24 @@ StageOutcome PlayStage(const Stage& stage, const std::string& prefs, const Playt
 std::vector<StageOutcome> Play(const std::vector<Stage>& stages, const PlaythroughOptions& options) {
   const std::string prefs = testsupport::MakeTempDir("playthrough-prefs") + "/prefs";
   std::vector<StageOutcome> outcomes;
-  for (const Stage& stage : stages) {
-    outcomes.push_back(PlayStage(stage, prefs, options));
+  size_t first = 0;
+  if (!options.fromStage.empty()) {
+    while (first < stages.size() && stages[first].name != options.fromStage) ++first;
+    const std::string kept = first > 0 && first < stages.size()
+                                 ? options.keepDir + "/after-" + stages[first - 1].name : "";
+    if (kept.empty() || !testsupport::FileExists(kept + "/prefs.dat") ||
+        testsupport::RunCommand("cp -R '" + kept + "' '" + prefs + "'").exitCode != 0) {
+      outcomes.push_back({options.fromStage, {"no stage '" + options.fromStage + "' with preferences kept before it"}});
+      return outcomes;
+    }
+  }
+  for (size_t i = first; i < stages.size(); ++i) {
+    outcomes.push_back(PlayStage(stages[i], prefs, options));
+    if (!options.keepDir.empty()) {
+      const std::string kept = options.keepDir + "/after-" + stages[i].name;
+      testsupport::RunCommand("rm -rf '" + kept + "' && mkdir -p '" + options.keepDir + "' && cp -R '" + prefs +
+                              "' '" + kept + "'");
+    }
     if (!outcomes.back().failures.empty()) break;
   }
   return outcomes;
@@ -313,11 +337,30 @@ std::vector<Stage> SampleStages() {
   {
     Stage s;
     s.name = "06-yard";
-    s.frames = 2200;
+    s.frames = 3200;
     s.log = {"dialog umw_reward: minigame_0", "main loop: opening screens/elephants.lua",
-             "dialog umw_reward: elephants_umw_1"};
+             "dialog umw_reward: elephants_umw_1", "dialog did_you_know", "main loop: opening screens/map_menu.lua"};
+    s.sound = {SoundIn(23000, 28000, "the finds"), SoundIn(36000, 39000, "the statistics and the award")};
     // The memory game's popup (tip 15) comes with the first scene done.
     s.record = {Stars(20 + 10 + 5), VisitDone(5), TipShown(15), SceneProgress(1, morvanto::kProgressCompleted)};
+    stages.push_back(s);
+  }
+  {
+    Stage s;
+    s.name = "07-memory-left";
+    s.frames = 1700;
+    s.log = {"main loop: opening screens/pexeso.lua", "main loop: opening screens/map_menu.lua"};
+    s.record = {Stars(35), VisitDone(1), MinigameProgress(11, 1)};
+    stages.push_back(s);
+  }
+  {
+    Stage s;
+    s.name = "08-memory-resumed";
+    s.frames = 2700;
+    s.log = {"main loop: opening screens/pexeso.lua", "main loop: opening screens/map_menu.lua"};
+    s.sound = {SoundIn(19000, 26000, "the cards turned")};
+    // The whole reward of the memory game.
+    s.record = {Stars(35 + 10), MinigameProgress(11, morvanto::kProgressCompleted)};
     stages.push_back(s);
   }
   return stages;
@@ -353,11 +396,14 @@ TEST(Playthrough, ANewPlayerPlaysTheSampleGameFromTheFirstRunToTheOutro) {
   const std::vector<Stage> stages = SampleStages();
   PlaythroughOptions options;
   options.content = PlayedContent("playthrough");
+  if (const char* keep = std::getenv("MORVANTO_PLAYTHROUGH_KEEP")) options.keepDir = keep;
+  if (const char* from = std::getenv("MORVANTO_PLAYTHROUGH_FROM")) options.fromStage = from;
   const std::vector<StageOutcome> outcomes = Play(stages, options);
   std::printf("%s", Report(outcomes).c_str());
   for (const StageOutcome& o : outcomes)
     for (const std::string& f : o.failures) ADD_FAILURE() << f;
-  EXPECT_EQ(outcomes.size(), stages.size()) << "the chain stopped at stage '" << outcomes.back().stage << "'";
+  EXPECT_TRUE(outcomes.back().failures.empty() && outcomes.back().stage == stages.back().name)
+      << "the chain stopped at stage '" << outcomes.back().stage << "'";
 }
 
 // A screen broken in a copy of the content (the apes' banana renamed, so that the visit's
