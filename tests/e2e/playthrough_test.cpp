@@ -289,12 +289,13 @@ std::vector<Stage> SampleStages() {
     s.frames = 1600;
     s.log = {"main loop: opening screens/intro.lua", "dialog umw_intro: intro_umw_1",
              "main loop: opening screens/map_menu.lua", "dialog umw_intro: second_menu_info"};
-    // The welcome's five stars; the intro (bit 48) and the map's introduction (31, 32)
-    // are seen once.
-    s.record = {Stars(5), Rank(1), VisitsDone(0), TipShown(48), TipShown(31), TipShown(32)};
+    // The welcome's five stars; the map's introduction (31, 32) is seen once. (The intro
+    // plays before the player has a profile, so its own bit 48 is not stored; the map's
+    // bit 31 keeps it from playing again.)
+    s.record = {Stars(5), Rank(1), VisitsDone(0), TipShown(31), TipShown(32)};
     s.sound = {SoundIn(500, 6000, "the intro"), SoundIn(10000, 15000, "the main menu's music")};
-    s.profiles = {"Player"};
-    s.currentProfile = "Player";
+    s.profiles = {"Keeper"};
+    s.currentProfile = "Keeper";
     stages.push_back(s);
   }
   {
@@ -302,8 +303,8 @@ std::vector<Stage> SampleStages() {
     s.name = "02-profiles";
     s.frames = 800;
     s.record = {Stars(5), Rank(1), TipShown(31)};
-    s.profiles = {"Player", "Second"};
-    s.currentProfile = "Player";
+    s.profiles = {"Keeper", "Second"};
+    s.currentProfile = "Keeper";
     stages.push_back(s);
   }
   {
@@ -363,17 +364,45 @@ std::vector<Stage> SampleStages() {
     s.record = {Stars(35 + 10), MinigameProgress(11, morvanto::kProgressCompleted)};
     stages.push_back(s);
   }
+  {
+    Stage s;
+    s.name = "09-shore";
+    s.frames = 2400;
+    s.log = {"main loop: opening screens/polar_animals.lua", "dialog umw_reward: polar_animals_debriefing_7",
+             "main loop: opening screens/map_menu.lua"};
+    s.record = {Stars(45 + 10 + 5), VisitDone(7), VisitsDone(3), SceneProgress(7, morvanto::kProgressCompleted)};
+    s.sound = {SoundIn(15000, 19500, "the litter taken and dropped")};
+    stages.push_back(s);
+  }
+  {
+    // Playing every repeat in full would take CI too long: the developer's launch counts
+    // them done, as the map's rules then see them (the popups at six, ten and sixteen).
+    Stage s;
+    s.name = "10-repeats";
+    s.frames = 7400;
+    s.prepare = [](ProgressRecord& r) { r.developerMode = 1; };
+    s.log = {"dialog umw_reward: minigame_1", "dialog umw_reward: minigame_4", "dialog umw_reward: minigame_2"};
+    s.record = {Stars(60), VisitsDone(19), TipShown(16), TipShown(18), TipShown(17)};
+    stages.push_back(s);
+  }
+  {
+    Stage s;
+    s.name = "11-milestone";
+    s.frames = 4100;
+    s.log = {"main loop: opening screens/polar_animals.lua", "main loop: opening screens/tv_studio.lua",
+             "main loop: opening screens/outro.lua", "dialog umw_intro: outro_umw_1",
+             "main loop: opening screens/map_menu.lua"};
+    // The outro starts the game anew: a fresh record, whose intro counts as seen.
+    s.record = {Stars(0), Rank(1), VisitsDone(0), TipShown(48), TipShown(31, false)};
+    s.sound = {SoundIn(50000, 58000, "the outro")};
+    stages.push_back(s);
+  }
   return stages;
 }
 
-// A copy of the sample content to play. Until the map is the main loop's home, the copy
-// makes it so.
-std::string PlayedContent(const std::string& tag) {
-  const std::string content = testsupport::CopyContent(testsupport::SourceDir() + "/content",
-                                                       testsupport::MakeTempDir(tag) + "/content");
-  testsupport::ReplaceInFile(content + "/scripts/mainloop.lua", "local home = \"scripts/title.lua\"",
-                             "local home = \"screens/map_menu.lua\"");
-  return content;
+// A copy of the sample content, for a test that breaks it.
+std::string ContentCopy(const std::string& tag) {
+  return testsupport::CopyContent(testsupport::SourceDir() + "/content", testsupport::MakeTempDir(tag) + "/content");
 }
 
 std::string Report(const std::vector<StageOutcome>& outcomes) {
@@ -395,7 +424,7 @@ std::string Report(const std::vector<StageOutcome>& outcomes) {
 TEST(Playthrough, ANewPlayerPlaysTheSampleGameFromTheFirstRunToTheOutro) {
   const std::vector<Stage> stages = SampleStages();
   PlaythroughOptions options;
-  options.content = PlayedContent("playthrough");
+  options.content = testsupport::SourceDir() + "/content";
   if (const char* keep = std::getenv("MORVANTO_PLAYTHROUGH_KEEP")) options.keepDir = keep;
   if (const char* from = std::getenv("MORVANTO_PLAYTHROUGH_FROM")) options.fromStage = from;
   const std::vector<StageOutcome> outcomes = Play(stages, options);
@@ -412,7 +441,7 @@ TEST(Playthrough, ANewPlayerPlaysTheSampleGameFromTheFirstRunToTheOutro) {
 // stages before it pass.
 TEST(Playthrough, ABrokenScreenStopsThePlaythroughAtItsStage) {
   PlaythroughOptions options;
-  options.content = PlayedContent("playthrough-broken");
+  options.content = ContentCopy("playthrough-broken");
   options.goldenMayUpdate = false;
   ASSERT_TRUE(testsupport::ReplaceInFile(options.content + "/screens/apes.lua",
                                          "{ name = \"apes_li_banana\", image",
