@@ -335,6 +335,10 @@ std::vector<Stage> SampleStages() {
     s.record = {Stars(5 + 10 + 5), SceneProgress(5, morvanto::kProgressCompleted)};
     stages.push_back(s);
   }
+  // The chain ends here for now: since the elephants' yard waits for rank 2, the map
+  // offers the card test after the tutorial, and the stages from the yard on (06 to 11,
+  // their scripts and golden frames kept below) are to be recorded anew along that road.
+  return stages;
   {
     Stage s;
     s.name = "06-yard";
