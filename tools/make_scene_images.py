@@ -213,13 +213,25 @@ def elephants_background():
     for x in (60, 240, 700, 980):
         d.rectangle([x - 10, 150, x + 10, 320], fill=(110, 80, 50, 255))
         d.ellipse([x - 70, 60, x + 70, 200], fill=(60, 130, 60, 255))
-    elephant(d, 180, 300, 1.0)
-    elephant(d, 760, 330, 0.7, (160, 155, 165, 255))
     rng = random.Random(7)
     for _ in range(120):
         x, y = rng.randrange(0, 1024), rng.randrange(330, 700)
         d.ellipse([x, y, x + 3, y + 2], fill=(190, 160, 110, 255))
     return img.filter(ImageFilter.SMOOTH)
+
+
+def elephant_mother():
+    """The herd's two grown elephants stand in the yard as sets of their own: the camera
+    photographs them."""
+    img = canvas(220, 160)
+    elephant(ImageDraw.Draw(img), 2, 22, 1.0)
+    return img
+
+
+def elephant_aunt():
+    img = canvas(156, 112)
+    elephant(ImageDraw.Draw(img), 2, 16, 0.7, (160, 155, 165, 255))
+    return img
 
 
 def elephant_calf():
@@ -288,6 +300,204 @@ def hat():
     d.ellipse([0, 24, 63, 39], fill=(60, 60, 140, 255), outline=INK, width=2)
     d.rounded_rectangle([14, 2, 50, 32], radius=6, fill=(60, 60, 140, 255), outline=INK, width=2)
     d.rectangle([14, 22, 50, 28], fill=(230, 200, 60, 255))
+    return img
+
+
+# ---- the camera -------------------------------------------------------------------------------
+# Authored about (400, 300): the viewfinder of 160 x 120, the camera's back around it, the
+# battery below it.
+
+SIGHT = (160, 120)
+
+
+def camera_sight():
+    img = canvas(*SIGHT)
+    d = ImageDraw.Draw(img)
+    w, h = SIGHT
+    for x0, y0, dx, dy in [(2, 2, 1, 1), (w - 3, 2, -1, 1), (2, h - 3, 1, -1), (w - 3, h - 3, -1, -1)]:
+        d.line([(x0, y0), (x0 + 22 * dx, y0)], fill=(255, 255, 255, 230), width=3)
+        d.line([(x0, y0), (x0, y0 + 16 * dy)], fill=(255, 255, 255, 230), width=3)
+    d.line([(w / 2 - 10, h / 2), (w / 2 + 10, h / 2)], fill=(255, 255, 255, 200), width=2)
+    d.line([(w / 2, h / 2 - 10), (w / 2, h / 2 + 10)], fill=(255, 255, 255, 200), width=2)
+    return img
+
+
+def camera_mask():
+    """The camera's back: a body with the viewfinder's hole, the shutter and two buttons."""
+    img = canvas(320, 250)
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([0, 0, 319, 249], radius=28, fill=(45, 45, 55, 255), outline=(15, 15, 20, 255), width=4)
+    d.rounded_rectangle([40, 12, 110, 30], radius=6, fill=(70, 70, 80, 255))
+    d.ellipse([272, 18, 300, 46], fill=(190, 40, 40, 255), outline=(15, 15, 20, 255), width=2)
+    for y in (120, 160):
+        d.ellipse([282, y, 302, y + 20], fill=(90, 90, 100, 255))
+    hole = (160 - SIGHT[0] // 2, 125 - SIGHT[1] // 2, 160 + SIGHT[0] // 2 - 1, 125 + SIGHT[1] // 2 - 1)
+    d.rectangle([hole[0] - 4, hole[1] - 4, hole[2] + 4, hole[3] + 4], fill=(20, 20, 25, 255))
+    d.rectangle(hole, fill=(0, 0, 0, 0))
+    return img
+
+
+def camera_lcd():
+    img = Image.new("RGBA", SIGHT, (255, 255, 255, 90))
+    ImageDraw.Draw(img).rectangle([0, 0, SIGHT[0] - 1, SIGHT[1] - 1], outline=(255, 255, 255, 255), width=3)
+    return img
+
+
+def camera_flash():
+    return Image.new("RGBA", SIGHT, (255, 255, 250, 210))
+
+
+def battery_status():
+    img = canvas(45, 14)
+    ImageDraw.Draw(img).rectangle([0, 0, 44, 13], fill=(90, 220, 90, 255))
+    return img
+
+
+def battery_frame():
+    img = canvas(52, 18)
+    d = ImageDraw.Draw(img)
+    d.rectangle([0, 0, 47, 17], outline=(230, 230, 230, 255), width=2)
+    d.rectangle([48, 5, 51, 12], fill=(230, 230, 230, 255))
+    return img
+
+
+# ---- the african savannah ----------------------------------------------------------------------
+
+def savannah_background():
+    img = gradient(1024, 700, (250, 200, 120), (250, 235, 190))
+    d = ImageDraw.Draw(img)
+    d.ellipse([760, 40, 880, 160], fill=(255, 240, 170, 255))
+    d.rectangle([0, 300, 1023, 699], fill=(214, 180, 90, 255))
+    d.ellipse([-150, 260, 450, 360], fill=(200, 165, 80, 255))
+    d.ellipse([520, 250, 1200, 350], fill=(205, 170, 85, 255))
+    d.ellipse([380, 520, 700, 600], fill=(110, 150, 190, 255), outline=(80, 110, 150, 255), width=4)
+    for x, y, s in [(120, 300, 1.0), (620, 280, 0.8), (930, 320, 1.1)]:
+        d.rectangle([x - 8 * s, y - 120 * s, x + 8 * s, y], fill=(110, 80, 50, 255))
+        d.ellipse([x - 110 * s, y - 170 * s, x + 110 * s, y - 110 * s], fill=(90, 130, 60, 255))
+    rng = random.Random(11)
+    for _ in range(160):
+        x, y = rng.randrange(0, 1024), rng.randrange(320, 700)
+        d.line([(x, y), (x + rng.randrange(-3, 4), y - 8)], fill=(170, 140, 60, 255), width=2)
+    return img.filter(ImageFilter.SMOOTH)
+
+
+def zebra():
+    img = canvas(130, 100)
+    d = ImageDraw.Draw(img)
+    body = (245, 245, 240, 255)
+    d.ellipse([10, 20, 100, 70], fill=body, outline=INK, width=2)
+    for lx in (20, 36, 70, 86):
+        d.rectangle([lx, 60, lx + 9, 98], fill=body, outline=INK, width=2)
+    d.polygon([(88, 30), (112, 4), (126, 14), (100, 46)], fill=body, outline=INK)
+    for x in range(20, 100, 12):
+        d.line([(x, 24), (x + 6, 66)], fill=INK, width=4)
+    d.ellipse([112, 8, 117, 13], fill=INK)
+    return img
+
+
+def giraffe():
+    img = canvas(110, 190)
+    d = ImageDraw.Draw(img)
+    body = (235, 190, 90, 255)
+    d.ellipse([4, 100, 80, 150], fill=body, outline=INK, width=2)
+    for lx in (10, 26, 54, 68):
+        d.rectangle([lx, 138, lx + 8, 188], fill=body, outline=INK, width=2)
+    d.polygon([(60, 110), (80, 20), (94, 24), (76, 118)], fill=body, outline=INK)
+    d.ellipse([78, 4, 108, 30], fill=body, outline=INK, width=2)
+    d.line([(88, 6), (86, 0)], fill=INK, width=3)
+    d.line([(98, 6), (100, 0)], fill=INK, width=3)
+    rng = random.Random(3)
+    for _ in range(18):
+        x, y = rng.randrange(14, 72), rng.randrange(106, 142)
+        d.ellipse([x, y, x + 9, y + 7], fill=(150, 90, 40, 255))
+    d.ellipse([96, 12, 100, 16], fill=INK)
+    return img
+
+
+def lion():
+    img = canvas(140, 100)
+    d = ImageDraw.Draw(img)
+    body = (215, 160, 70, 255)
+    d.ellipse([10, 36, 110, 80], fill=body, outline=INK, width=2)
+    for lx in (20, 36, 80, 94):
+        d.rectangle([lx, 70, lx + 10, 98], fill=body, outline=INK, width=2)
+    d.ellipse([84, 6, 138, 62], fill=(150, 90, 40, 255), outline=INK, width=2)
+    d.ellipse([96, 18, 128, 50], fill=body, outline=INK, width=2)
+    d.ellipse([104, 28, 108, 32], fill=INK)
+    d.ellipse([116, 28, 120, 32], fill=INK)
+    d.line([(10, 50), (0, 30)], fill=INK, width=3)
+    return img
+
+
+def vegetables():
+    img = canvas(56, 56)
+    d = ImageDraw.Draw(img)
+    d.polygon([(8, 20), (40, 14), (16, 52)], fill=(240, 130, 30, 255), outline=INK)
+    for dx in (0, 8, 16):
+        d.line([(34 + dx // 2, 14), (40 + dx, 2)], fill=(60, 150, 50, 255), width=4)
+    d.ellipse([28, 26, 54, 52], fill=(90, 170, 70, 255), outline=INK, width=2)
+    return img
+
+
+def meat():
+    img = canvas(56, 56)
+    d = ImageDraw.Draw(img)
+    d.ellipse([4, 10, 46, 44], fill=(190, 60, 60, 255), outline=INK, width=2)
+    d.ellipse([14, 18, 30, 32], fill=(240, 200, 190, 255))
+    d.rectangle([40, 22, 54, 30], fill=(245, 240, 230, 255), outline=INK)
+    return img
+
+
+# ---- the beasts' wood --------------------------------------------------------------------------
+
+def beasts_background():
+    img = gradient(1024, 700, (150, 190, 220), (200, 225, 235))
+    d = ImageDraw.Draw(img)
+    d.rectangle([0, 280, 1023, 699], fill=(90, 130, 70, 255))
+    for x in range(-40, 1100, 110):
+        h = 160 + (x * 37) % 90
+        d.polygon([(x, 300), (x + 55, 300 - h), (x + 110, 300)], fill=(40, 90, 50, 255))
+        d.rectangle([x + 48, 300, x + 62, 330], fill=(90, 60, 40, 255))
+    for x, y, w in [(80, 560, 120), (600, 600, 150), (880, 480, 100)]:
+        d.ellipse([x, y, x + w, y + w // 2], fill=(130, 130, 120, 255), outline=(80, 80, 75, 255), width=3)
+    rng = random.Random(5)
+    for _ in range(90):
+        x, y = rng.randrange(0, 1024), rng.randrange(330, 700)
+        d.ellipse([x, y, x + 6, y + 4], fill=(120, 160, 80, 255))
+    return img.filter(ImageFilter.SMOOTH)
+
+
+def four_legged(w, h, body, head_dx, ears=True):
+    img = canvas(w, h)
+    d = ImageDraw.Draw(img)
+    d.ellipse([6, h * 0.3, w * 0.75, h * 0.75], fill=body, outline=INK, width=2)
+    for lx in (0.12, 0.25, 0.5, 0.62):
+        d.rectangle([w * lx, h * 0.65, w * lx + 8, h - 2], fill=body, outline=INK, width=2)
+    hx = w * 0.62 + head_dx
+    d.ellipse([hx, h * 0.12, hx + w * 0.3, h * 0.5], fill=body, outline=INK, width=2)
+    if ears:
+        d.polygon([(hx + 4, h * 0.2), (hx + 10, 0), (hx + 18, h * 0.16)], fill=body, outline=INK)
+    d.ellipse([hx + w * 0.2, h * 0.25, hx + w * 0.2 + 4, h * 0.25 + 4], fill=INK)
+    return img, d
+
+
+def coyote():
+    img, d = four_legged(120, 80, (190, 150, 100, 255), 0)
+    d.line([(8, 36), (0, 20)], fill=INK, width=4)
+    return img
+
+
+def bear():
+    img, d = four_legged(150, 110, (110, 75, 50, 255), 0, ears=False)
+    d.ellipse([98, 6, 112, 18], fill=(110, 75, 50, 255), outline=INK)
+    return img
+
+
+def raccoon():
+    img, d = four_legged(90, 60, (140, 140, 140, 255), 0)
+    for x in range(4, 24, 6):
+        d.line([(x, 20), (x + 2, 34)], fill=INK, width=3)
+    d.rectangle([60, 14, 82, 20], fill=INK)
     return img
 
 
@@ -545,7 +755,8 @@ def main():
     save(toucan(), "stat/toucan.png")
     save(star(64, (255, 215, 70, 255), (170, 110, 0, 255)), "stat/awardstar.png")
 
-    elephants = {"calf": elephant_calf(), "bucket": bucket(), "peanut": peanut(),
+    elephants = {"mother": elephant_mother(), "aunt": elephant_aunt(),
+                 "calf": elephant_calf(), "bucket": bucket(), "peanut": peanut(),
                  "feather1": feather((240, 120, 160, 255)), "feather2": feather((120, 200, 240, 255)),
                  "feather3": feather((250, 220, 80, 255)), "ball": ball(), "brush": brush(),
                  "drum": drum(), "hat": hat()}
@@ -557,6 +768,27 @@ def main():
     save(bird(), "scenes/elephants/bird.png")
     save(butterfly(), "scenes/elephants/butterfly.png")
     save(hidden_star(), "scenes/elephants/star.png")
+    # The yard as the camera shows it outside the viewfinder, a quarter of its size.
+    blurred = elephants_background().resize((256, 175)).filter(ImageFilter.GaussianBlur(3))
+    save(blurred, "scenes/elephants/blurred.png")
+
+    camera = {"sight": camera_sight(), "mask": camera_mask(), "lcd": camera_lcd(), "flash": camera_flash(),
+              "battery": battery_status(), "battery_frame": battery_frame(),
+              "default_blurred": Image.new("RGBA", (64, 48), (128, 128, 128, 255))}
+    for name, img in camera.items():
+        save(img, "scenes/camerahunt/%s.png" % name)
+
+    savannah = {"zebra": zebra(), "giraffe": giraffe(), "lion": lion()}
+    save(savannah_background(), "scenes/african_savannah/background.png")
+    for name, img in savannah.items():
+        save(img, "scenes/african_savannah/%s.png" % name)
+    save(vegetables(), "scenes/african_savannah/food_vegetable.png")
+    save(meat(), "scenes/african_savannah/food_meat.png")
+
+    beasts = {"coyote": coyote(), "bear": bear(), "raccoon": raccoon()}
+    save(beasts_background(), "scenes/beasts/background.png")
+    for name, img in beasts.items():
+        save(img, "scenes/beasts/%s.png" % name)
 
     apes = {"monkey6": monkey((120, 80, 50, 255)), "monkey2": monkey((150, 110, 70, 255)),
             "monkey4": monkey((90, 60, 40, 255)), "banana": banana(), "coconut": coconut(),

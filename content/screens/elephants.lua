@@ -1,5 +1,7 @@
 -- The elephants' yard (visit 1, listed items): the herd has scattered its things over the
 -- yard. Seven things and a collection of three feathers; the HUD lists five at a time.
+-- In visit 4 (the camera hunt) the keeper photographs the herd instead: the calf and the
+-- two grown elephants, who stand further apart than the viewfinder is wide.
 -- Scene pictures stand 69 px lower in the table than on screen (the scene sits above the
 -- HUD band).
 dofile("scripts/scene_common.lua")
@@ -11,6 +13,10 @@ return scene_style {
 
   scene_items = {
     { name = "elephants_background", image = { image = "background.png", x = 0, y = 69 } },
+    { name = "elephants_li_mother", image = { image = "mother.png", x = 178, y = 347 } },
+    { name = "elephants_li_aunt", image = { image = "aunt.png", x = 798, y = 383 } },
+    -- The yard blurred, as the camera shows it around its viewfinder.
+    { name = "elephants_pr_blurred", image = { image = "blurred.png" } },
     { name = "elephants_li_calf", image = { image = "calf.png", x = 640, y = 499 } },
     { name = "elephants_li_bucket", image = { image = "bucket.png", x = 150, y = 589 } },
     { name = "elephants_li_peanut", image = { image = "peanut.png", x = 430, y = 679 } },
@@ -52,6 +58,19 @@ return scene_style {
     { name = "elephants_li_hat_silhouette", image = { image = "hat_silhouette.png" } },
   },
 
+  -- The camera (visit 4): authored about (400, 300), it follows the mouse. The viewfinder
+  -- is 160 x 120; the battery under it fills as the flash charges.
+  camerahunt_directory = "scenes/camerahunt/",
+  camerahunt_items = {
+    { name = "camerahunt_ef_cameramask", image = { image = "mask.png", x = 240, y = 175 } },
+    { name = "camerahunt_ef_sight", image = { image = "sight.png", x = 320, y = 240 } },
+    { name = "camerahunt_ef_lcdbb", image = { image = "lcd.png", x = 320, y = 240 } },
+    { name = "camerahunt_pr_click", image = { image = "flash.png", x = 320, y = 240 } },
+    { name = "camerahunt_pr_batterystatus", image = { image = "battery.png", x = 378, y = 385 } },
+    { name = "camerahunt_pr_batteryframe", image = { image = "battery_frame.png", x = 374, y = 383 } },
+    { name = "camerahunt_ef_defaultblurred", image = { image = "default_blurred.png" } },
+  },
+
   -- The calf answers with its own call.
   sound = { action_sounds = { elephants_li_calf = { "sounds/animal_call.wav" } } },
 
@@ -70,6 +89,11 @@ return scene_style {
         { item = "elephants_li_brush", short_type = "li" },
         { item = "elephants_li_drum", short_type = "li" },
         { item = "elephants_li_hat", short_type = "li" } } },
+    -- The camera hunt: the herd.
+    { id = 4, items = {
+        { item = "elephants_li_calf", short_type = "li" },
+        { item = "elephants_li_mother", short_type = "li" },
+        { item = "elephants_li_aunt", short_type = "li" } } },
     -- The shorter visits of the map, a few of the same things each.
     { id = 21, items = {
         { item = "elephants_li_calf", short_type = "li" },

@@ -118,7 +118,9 @@ local shared = {
       { time = 0 } },
   },
   -- The default family, and those of the gameplay modes of the pack's scenes.
-  cursors = { cursor_family("default"), cursor_family("animal_coll"), cursor_family("improper_list") },
+  cursors = { cursor_family("default"), cursor_family("animal_coll"), cursor_family("improper_list"),
+              cursor_family("photos_animals"), cursor_family("feed_animals"),
+              cursor_family("concrete_animal") },
 
   collections_items = {},
 }

@@ -25,6 +25,8 @@ constexpr const char* kStarTrailParticles = "particleeffects/hud_update_star.lua
 constexpr int kSweepLeft = 31, kSweepRight = 32;
 constexpr uint32_t kSweepDelayMs = 1600;
 constexpr uint32_t kSweepStayMs = 2000;
+// Where the tip of a wrong action points.
+constexpr float kWrongTipX = 263, kWrongTipY = 690;
 // The masks hold one bit per item.
 constexpr size_t kMaskBits = 32;
 
@@ -197,17 +199,27 @@ bool GameScreen::FindGameplay::EndAction(bool handled) {
 }
 
 void GameScreen::FindGameplay::PlayFoundSound(const ManipulableItem* item) const {
-  SoundDatabase& own = mScreen->GetSceneSounds();
-  const VisualItemSet* first = item->GetFirstSet();
-  if (first != nullptr && own.Contains(first->GetName())) {
-    own.Play(first->GetName(), false, 1.0f, 0, 0);
-    return;
-  }
   const char* generic = mMode == kAnimalFindMode ? "animal_found" : "generic_found";
-  if (own.Contains(generic))
-    own.Play(generic, false, 1.0f, 0, 0);
+  PlayItemSound(item->GetFirstSet(), generic, generic);
+}
+
+void GameScreen::FindGameplay::PlayItemSound(const VisualItemSet* set, const std::string& sceneGroup,
+                                             const std::string& globalGroup) const {
+  SoundDatabase& own = mScreen->GetSceneSounds();
+  if (set != nullptr && own.Contains(set->GetName()))
+    own.Play(set->GetName(), false, 1.0f, 0, 0);
+  else if (own.Contains(sceneGroup))
+    own.Play(sceneGroup, false, 1.0f, 0, 0);
   else
-    PlayFromDatabase(generic, false, 1.0f, 0, 0);
+    PlayFromDatabase(globalGroup, false, 1.0f, 0, 0);
+}
+
+void GameScreen::FindGameplay::CountWrongAction(const char* tipKey) {
+  const int32_t penalties = ++mRecord->penaltyPoints;
+  mScreen->ShowWrongActionFeedback(penalties <= kStarLossPenalties);
+  // The tip points at the HUD's star icon and fades out by itself, as every wrong-action
+  // tip of the scene does.
+  mScreen->ShowTip(mScreen->GetScreenText(tipKey), TVec2(kWrongTipX, kWrongTipY), -1, true, false);
 }
 
 void GameScreen::FindGameplay::SweepStars(const ManipulableItem* item, bool delayed) const {

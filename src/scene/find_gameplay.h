@@ -29,6 +29,8 @@ class GameScreen::FindGameplay : public GameScreen::MiniGame {
   static constexpr uint32_t kSlots = 10;
   // The first activation opens the group's first five elements.
   static constexpr int kFirstWindowLast = 4;
+  // The sad star answers a scene's first wrong actions; later ones only sound.
+  static constexpr int kStarLossPenalties = 5;
 
   // Takes the scene's next slot (more than kSlots stop the program), collects the group's
   // items (collections expanded), makes a mouse region of each item's first silhouette set
@@ -92,6 +94,13 @@ class GameScreen::FindGameplay : public GameScreen::MiniGame {
   // "animal_found" (finding animals) or "generic_found", from the scene's database when it
   // has that group, else from the global one.
   void PlayFoundSound(const ManipulableItem* item) const;
+  // The scene's group named like the set (none: skipped), else `sceneGroup` from the
+  // scene's database when it has that group, else `globalGroup` from the global one.
+  void PlayItemSound(const VisualItemSet* set, const std::string& sceneGroup,
+                     const std::string& globalGroup) const;
+  // A wrong action of the player: a penalty point, the sad star while the scene has
+  // given at most five (later ones only sound), and the tip with the text of `tipKey`.
+  void CountWrongAction(const char* tipKey);
   // Stars sweeping over the item's HUD line while the line is not done.
   void SweepStars(const ManipulableItem* item, bool delayed) const;
 

@@ -75,6 +75,10 @@ class GameScreen : public EscapeHandler {
   class MiniGame;
   class FindGameplay;
   class FindImproper;
+  class FindAndFeed;
+  class FindConcrete;
+  class CameraHunt;
+  class CameraHuntTextureListener;
   class CollListItems;
   class OnBookSequncerEnd;
   struct DialogueTemplate;
@@ -305,6 +309,8 @@ class GameScreen : public EscapeHandler {
   void SetSelectWhileHolding(bool allow) { mSelectWhileHolding = allow; }
   ManipulableItem* GetLastFoundItem() const { return mLastFoundItem; }
   void SetLastFoundItem(ManipulableItem* item) { mLastFoundItem = item; }
+  // The set the last hint blinked (null: none); the feeding clears it when it feeds.
+  void SetHintTarget(VisualItemSet* set) { mHintTarget = set; }
 
   // ---- texts -----------------------------------------------------------------------------------
   // The screen's own text of the key ("<screen>_<key>"), else the key's text.
@@ -467,6 +473,8 @@ class GameScreen : public EscapeHandler {
   // scene's own, the second, the further ones.
   std::vector<CollListItems*> GetCollectionLists() const;
   CollListItems* GetListItems() const { return mListItems.get(); }
+  // The "gameplay_groups" records, in table order (which food an animal eats).
+  const GameplayGroupList& GetGameplayGroups() const { return mGameplayGroups; }
   const std::vector<ManipulableItem*>& GetHiddenItems() const { return mHiddenItems; }
   void SetActiveMiniGame(MiniGame* game) { mActiveMiniGame = game; }
   MiniGame* GetActiveMiniGame() const { return mActiveMiniGame; }
@@ -494,6 +502,8 @@ class GameScreen : public EscapeHandler {
   bool IsLeaveRequested() const { return mLeave; }
   void RequestLeave() { mLeave = true; }
   bool IsSystemCursorShown() const { return mSystemCursorShown; }
+  // Whether the platform's cursor follows the mouse over the scene (the camera clears it).
+  void SetSystemCursorShown(bool shown) { mSystemCursorShown = shown; }
   TPoint GetLastMousePoint() const { return mLastMouse; }
   TClock* GetPlayClock() { return &mPlayClock; }
   TWindow* GetFrameRequester() const { return mFrameRequester; }

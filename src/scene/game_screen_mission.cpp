@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
-#include "fw/debug.h"
+#include "scene/camera_hunt.h"
+#include "scene/find_and_feed.h"
+#include "scene/find_concrete.h"
 #include "scene/find_gameplay.h"
 #include "scene/find_improper.h"
 #include "scene/gameplay_group.h"
@@ -24,13 +26,6 @@ std::string GameScreen::CreateMissionMiniGame() {
     case kMinigameMode:
       // The minigame screens play by rules of their own, without a gameplay object.
       break;
-    case kCameraMode:
-    case kFeedingMode:
-    case kConcreteMode:
-      // The camera, feeding and asked-for-animal modes are not part of this build: such a
-      // scene runs without a gameplay object, and says so.
-      WriteDbg("Gameplay mode %d of visit %d has no gameplay object in this build", mode, visit);
-      break;
     default: {
       // The modes read their group's elements as they are made: a visit without a group,
       // or with one that holds nothing to find (it would count as done from the start and
@@ -41,8 +36,14 @@ std::string GameScreen::CreateMissionMiniGame() {
       int items = 0;
       group->CollectItems(false, nullptr, &items);
       FatalIf(items == 0, "The gameplay group of visit %u has no items", visit);
-      if (mode == kImproperMode)
+      if (mode == kCameraMode)
+        AddMiniGame(new CameraHunt(this, &mRecord, name, group));
+      else if (mode == kImproperMode)
         AddMiniGame(new FindImproper(this, &mRecord, name, mode, group, FindGameplay::kHolding));
+      else if (mode == kFeedingMode)
+        AddMiniGame(new FindAndFeed(this, &mRecord, name, mode, group, FindGameplay::kHolding));
+      else if (mode == kConcreteMode)
+        AddMiniGame(new FindConcrete(this, &mRecord, name, mode, group, 0));
       else
         AddMiniGame(new FindGameplay(this, &mRecord, name, mode, group, 0));
       break;

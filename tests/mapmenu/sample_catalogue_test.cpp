@@ -25,7 +25,7 @@ TEST_F(SampleCatalogue, EveryVisitHasItsScreenItsGroupAndItsPlaceOnTheMap) {
     screens.insert(visit->screen);
     EXPECT_NE(visit->visitId, MapMenu::kCardTestId);
     EXPECT_TRUE(visit->visitId < MapMenu::kPexesoId || visit->visitId > MapMenu::kChannelId);
-    EXPECT_LE(visit->gameplay, 3) << "a gameplay this build plays";
+    EXPECT_NE(visit->gameplay, 8) << "a scene's gameplay: every mode but the minigames' plays";
     // The scene's style holds a group for the visit.
     const std::string probe =
         "do local style = dofile('screens/" + visit->screen + ".lua') probe_group = false "

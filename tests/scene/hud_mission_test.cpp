@@ -12,6 +12,9 @@
 #include "fw/prefs.h"
 #include "fw/stringtable.h"
 #include "fw/windowmanager.h"
+#include "scene/camera_hunt.h"
+#include "scene/find_and_feed.h"
+#include "scene/find_concrete.h"
 #include "scene/find_gameplay.h"
 #include "scene/find_improper.h"
 #include "scene/game_screen.h"
@@ -114,7 +117,9 @@ class SceneHudMissionTest : public scenetest::SceneFixture {
     wm_->AddWindowType("MissionProbe", &MissionProbe::Factory);
     StartGameState();
   }
-  MissionProbe* OpenScene() { return static_cast<MissionProbe*>(OpenSceneOfType("MissionProbe")); }
+  MissionProbe* OpenScene(const std::string& extra = "") {
+    return static_cast<MissionProbe*>(OpenSceneOfType("MissionProbe", extra));
+  }
 
 
   // An item of the scene in play (state 1) under the set's name.
@@ -255,26 +260,29 @@ TEST_F(SceneHudMissionTest, TheSceneTakesItsItemsAndEntriesWithItWhenItGoes) {
 // ---- the mission's gameplay object ---------------------------------------------------------------
 
 TEST_F(SceneHudMissionTest, TheGameplayModeChoosesTheMissionsObjectAndName) {
-  enum Kind { kNone, kFind, kImproper };
+  enum Kind { kNone, kFind, kImproper, kCamera, kFeed, kConcrete };
   struct Case {
     int mode;
     const char* name;
     Kind kind;
   };
   const Case cases[] = {{0, "test", kImproper}, {1, "test", kFind},     {2, "test", kFind},
-                        {3, "test", kFind},     {4, "cam hunt", kNone}, {5, "test", kNone},
-                        {6, "test", kNone},     {7, "test", kFind},     {8, "test", kNone},
+                        {3, "test", kFind},     {4, "cam hunt", kCamera}, {5, "test", kFeed},
+                        {6, "test", kConcrete},     {7, "test", kFind},     {8, "test", kNone},
                         {9, "test", kFind},     {12, "test", kFind}};
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode));
     GameState::Instance()->SelectGameplay(c.mode);
     // A minigame screen is chosen by its minigame index.
     GameState::Instance()->SelectVisitId(c.mode == 8 ? 1 : 3);
-    MissionProbe* screen = OpenScene();
+    MissionProbe* screen = OpenScene(c.kind == kCamera ? scenetest::SampleCameraKeys() : "");
     ASSERT_NE(screen, nullptr);
     GameScreen::MiniGame* game = screen->GetActiveMiniGame();
     EXPECT_EQ(game != nullptr, c.kind != kNone);
     EXPECT_EQ(dynamic_cast<GameScreen::FindImproper*>(game) != nullptr, c.kind == kImproper);
+    EXPECT_EQ(dynamic_cast<GameScreen::CameraHunt*>(game) != nullptr, c.kind == kCamera);
+    EXPECT_EQ(dynamic_cast<GameScreen::FindAndFeed*>(game) != nullptr, c.kind == kFeed);
+    EXPECT_EQ(dynamic_cast<GameScreen::FindConcrete*>(game) != nullptr, c.kind == kConcrete);
     if (game != nullptr) {
       EXPECT_EQ(game->GetName(), c.name);
       EXPECT_NE(dynamic_cast<GameScreen::FindGameplay*>(game), nullptr);
@@ -301,20 +309,6 @@ TEST_F(SceneHudMissionTest, AVisitWithoutItemsToFindStopsTheLoading) {
       EXPECT_DEATH(OpenSceneOfType("GameScreen", c.groups), testsupport::LogLine(c.message))
           << "mode " << mode;
     }
-  }
-}
-
-TEST_F(SceneHudMissionTest, ModesWithoutAnObjectInThisBuildSaySo) {
-  for (int mode : {4, 5, 6}) {
-    GameState::Instance()->SelectGameplay(mode);
-    testing::internal::CaptureStderr();
-    ASSERT_NE(OpenScene(), nullptr);
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("Gameplay mode " + std::to_string(mode) +
-                       " of visit 3 has no gameplay object in this build"),
-              std::string::npos)
-        << log;
-    wm_->DestroyAll();
   }
 }
 

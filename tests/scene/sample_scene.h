@@ -19,6 +19,7 @@ constexpr uint32_t kLoadingBarColour = 0xFFE02010;
 constexpr uint32_t kHudBandColour = 0xFF605040;
 constexpr int kLoadingScreenW = 200, kLoadingScreenH = 100;
 constexpr int kLoadingBarW = 16, kLoadingBarH = 16;
+constexpr int kSightW = 100, kSightH = 80;
 
 inline void WriteSampleScene(const std::string& dir) {
   using testsupport::WriteSolidPng;
@@ -48,6 +49,45 @@ inline void WriteSampleScene(const std::string& dir) {
   WriteSolidPng(dir + "/global_fake/cat.png", 0xFF00FF00, 8, 8);
   for (const char* name : {"dot", "arrow", "hand"})
     WriteSolidPng(dir + "/cursors/" + std::string(name) + ".png", 0xFFFFFFFF, 4, 4);
+  // The camera: a viewfinder of 100 x 80 in a frame of 300 x 200, the battery 46 x 18.
+  WriteSolidPng(dir + "/camera/sight.png", 0x40FFFFFF, kSightW, kSightH);
+  WriteSolidPng(dir + "/camera/lcd.png", 0x40FFFFFF, kSightW, kSightH);
+  WriteSolidPng(dir + "/camera/flash.png", 0xC0FFFFFF, kSightW, kSightH);
+  WriteSolidPng(dir + "/camera/mask.png", 0x80202020, 300, 200);
+  WriteSolidPng(dir + "/camera/battery.png", 0xFF20C020, 46, 18);
+  WriteSolidPng(dir + "/camera/battery_frame.png", 0x80000000, 46, 18);
+  WriteSolidPng(dir + "/camera/blurred.png", 0xFF30A030, 16, 16);
+}
+
+// The camera hunt's items of the pond, authored about (400, 300), after the scene's keys.
+inline std::string SampleCameraKeys() {
+  return R"(, camerahunt_directory = 'camera/', camerahunt_items = {
+      { name = 'camerahunt_ef_sight', image = { image = 'sight.png', x = 350, y = 260 } },
+      { name = 'camerahunt_ef_cameramask', image = { image = 'mask.png', x = 250, y = 200 } },
+      { name = 'camerahunt_ef_lcdbb', image = { image = 'lcd.png', x = 350, y = 260 } },
+      { name = 'camerahunt_pr_click', image = { image = 'flash.png', x = 350, y = 260 } },
+      { name = 'camerahunt_pr_batterystatus', image = { image = 'battery.png', x = 377, y = 291 } },
+      { name = 'camerahunt_pr_batteryframe', image = { image = 'battery_frame.png', x = 377, y = 291 } },
+      { name = 'camerahunt_ef_defaultblurred', image = { image = 'blurred.png' } } })";
+}
+
+// The pond's "hud_items" table, with `more` entries (each ending in a comma) at its end.
+inline std::string SampleHudItems(const std::string& more = "") {
+  return R"(
+    hud_items = {
+      { name = 'hud_pr_buttonhelpna', image = { image = 'help.png', x = 10, y = 700 } },
+      { name = 'hud_pr_buttonhelpmo', image = { image = 'help_mo.png', x = 10, y = 700 } },
+      { name = 'hud_pr_buttonmapna', image = { image = 'map.png', x = 40, y = 700 } },
+      { name = 'hud_pr_buttonmapmo', image = { image = 'map_mo.png', x = 40, y = 700 } },
+      { name = 'hud_pr_iconstarsempty', image = { image = 'stars.png', x = 240, y = 715 } },
+      { name = 'hud_pr_iconstars', selectable = false, image = { image = 'stars.png', x = 240, y = 715 } },
+      { name = 'hud_pr_iconstarssad', image = { image = 'sad.png', x = 240, y = 715 } },
+      { name = 'player_stars', text = { x = 280, y = 700, width = 40, height = 20 } },
+      { name = 'scene_stars', text = { x = 280, y = 725, width = 40, height = 20 } },
+      { name = 'hud_ef_tip', image = { image = 'tip.png', x = 500, y = 600 } },
+      { name = 'hud_ef_tiparrow', image = { image = 'arrow.png', x = 520, y = 650 } },
+      )" + more + R"(
+      { name = 'mission_hint', text = { x = 330, y = 688, width = 680, height = 24 } } })";
 }
 
 // The keys of the pond scene's style after its name and id.
@@ -96,19 +136,7 @@ inline std::string SampleSceneKeys() {
     common_hud_items = {
       { name = 'hud_pr_band', image = { image = 'band.png', y = 685 } },
       { name = 'hud_pr_defaulttrash', image = { image = 'trash.png', y = 700 } } },
-    hud_items = {
-      { name = 'hud_pr_buttonhelpna', image = { image = 'help.png', x = 10, y = 700 } },
-      { name = 'hud_pr_buttonhelpmo', image = { image = 'help_mo.png', x = 10, y = 700 } },
-      { name = 'hud_pr_buttonmapna', image = { image = 'map.png', x = 40, y = 700 } },
-      { name = 'hud_pr_buttonmapmo', image = { image = 'map_mo.png', x = 40, y = 700 } },
-      { name = 'hud_pr_iconstarsempty', image = { image = 'stars.png', x = 240, y = 715 } },
-      { name = 'hud_pr_iconstars', selectable = false, image = { image = 'stars.png', x = 240, y = 715 } },
-      { name = 'hud_pr_iconstarssad', image = { image = 'sad.png', x = 240, y = 715 } },
-      { name = 'player_stars', text = { x = 280, y = 700, width = 40, height = 20 } },
-      { name = 'scene_stars', text = { x = 280, y = 725, width = 40, height = 20 } },
-      { name = 'hud_ef_tip', image = { image = 'tip.png', x = 500, y = 600 } },
-      { name = 'hud_ef_tiparrow', image = { image = 'arrow.png', x = 520, y = 650 } },
-      { name = 'mission_hint', text = { x = 330, y = 688, width = 680, height = 24 } } },
+)" + SampleHudItems() + R"(,
     cursor_items = {
       { name = 'cursor_hotspot', image = { image = 'dot.png', x = 1, y = 1 } },
       { name = 'cursor_arrow', image = { image = 'arrow.png' } },

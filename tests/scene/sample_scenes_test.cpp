@@ -13,8 +13,11 @@
 #include "fw/platform.h"
 #include "fw/text.h"
 #include "fw/windowmanager.h"
+#include "scene/camera_hunt.h"
 #include "scene/coll_list_items.h"
 #include "scene/cursor_manager.h"
+#include "scene/find_and_feed.h"
+#include "scene/find_concrete.h"
 #include "scene/find_gameplay.h"
 #include "scene/find_improper.h"
 #include "scene/game_screen.h"
@@ -407,6 +410,82 @@ TEST_F(SampleScenesTest, TheTutorialLeadsFromTheMonkeyToTheHiddenStarsAndTheHint
   }
   EXPECT_EQ(state->GetStars(), stars + 1 + 1 - 1) << "two hidden stars, one hint";
   for (uint32_t tip : {21u, 24u, 25u, 27u, 29u}) EXPECT_FALSE(state->IsTipPending(tip)) << tip;
+TEST_F(SampleScenesTest, TheSavannahsAnimalsEatTheirFoods) {
+  ASSERT_NE(Play("african_savannah", 3, 5), nullptr);
+  auto* feeding = dynamic_cast<GameScreen::FindAndFeed*>(screen_->GetActiveMiniGame());
+  ASSERT_NE(feeding, nullptr);
+  ASSERT_EQ(feeding->GetFoods().size(), 2u) << "vegetables and meat; the trash is no food";
+  auto food = [&](const std::string& name) {
+    for (GameScreen::ManipulableItem* f : feeding->GetFoods())
+      if (f->GetOwnSet()->GetName() == "african_savannah_fo_" + name) return f;
+    return static_cast<GameScreen::ManipulableItem*>(nullptr);
+  };
+  // The giraffe's picture is empty at its centre (its neck is thin): it is fed on its back.
+  const struct {
+    const char* food;
+    const char* animal;
+    TPoint at;
+  } meals[] = {{"vegetable", "zebra", CentreOf("african_savannah_li_zebra")},
+               {"vegetable", "giraffe", TPoint(512, 285)},
+               {"meat", "lion", CentreOf("african_savannah_li_lion")}};
+  const int stars = GameState::Instance()->GetStars();
+  for (const auto& meal : meals) {
+    SCOPED_TRACE(meal.animal);
+    Click(food(meal.food)->GetHudEntry()->GetPosition());
+    ASSERT_EQ(screen_->GetUsableHeldItem(), food(meal.food));
+    Click(meal.at);
+    EXPECT_FALSE(Set(std::string("african_savannah_li_") + meal.animal)->IsSelectable()) << "fed";
+  }
+  EXPECT_TRUE(feeding->IsCompleted());
+  EXPECT_EQ(GameState::Instance()->GetStars(), stars + 15);
+}
+
+TEST_F(SampleScenesTest, TheBeastsAnswerTheirLines) {
+  ASSERT_NE(Play("beasts", 6, 6), nullptr);
+  auto* concrete = dynamic_cast<GameScreen::FindConcrete*>(screen_->GetActiveMiniGame());
+  ASSERT_NE(concrete, nullptr);
+  ASSERT_EQ(screen_->GetHudEntries().size(), 3u);
+  ClickSet("beasts_li_bear");
+  EXPECT_EQ(screen_->GetRecord().penaltyPoints, 0) << "nothing asked yet";
+  for (const char* animal : {"beasts_li_coyote", "beasts_li_bear", "beasts_li_raccoon"}) {
+    Click(Item(animal)->GetHudEntry()->GetPosition());
+    ClickSet(animal);
+    EXPECT_EQ(Item(animal)->GetState(), kItemFound) << animal;
+  }
+  EXPECT_TRUE(concrete->IsCompleted());
+}
+
+TEST_F(SampleScenesTest, TheCameraVisitOfTheYardKeepsItsOwnRecordBesideTheFindVisits) {
+  // Visit 1 on the yard: two things found, then left.
+  ASSERT_NE(Play("elephants", 1, 3), nullptr);
+  ClickSet("elephants_li_calf");
+  ClickSet("elephants_li_bucket");
+  Leave();
+  // Visit 4 on the same screen: the camera photographs the herd's calf, then leaves.
+  ASSERT_NE(Play("elephants", 4, 4), nullptr);
+  auto* hunt = dynamic_cast<GameScreen::CameraHunt*>(screen_->GetActiveMiniGame());
+  ASSERT_NE(hunt, nullptr);
+  EXPECT_EQ(Item("elephants_li_calf")->GetState(), kItemToFind) << "the visit's own record";
+  for (int i = 0; i < 70; ++i) platform_->RunFrame();
+  ClickSet("elephants_li_calf");
+  EXPECT_EQ(Item("elephants_li_calf")->GetState(), kItemFound);
+  Leave();
+
+  GameState* state = GameState::Instance();
+  ScreenRecord yard, camera;
+  ASSERT_TRUE(state->FindSceneRecord(yard, 1));
+  ASSERT_TRUE(state->FindSceneRecord(camera, 4));
+  EXPECT_EQ(yard.progress, 1);
+  EXPECT_EQ(camera.progress, 1);
+  EXPECT_EQ(yard.Name(), "elephants");
+  EXPECT_EQ(camera.Name(), "elephants");
+  EXPECT_EQ(state->Record().sceneSlotCount, 2u) << "one slot each, no orphan";
+
+  // Back to visit 1: its finds are still its own.
+  ASSERT_NE(Play("elephants", 1, 3), nullptr);
+  EXPECT_EQ(Item("elephants_li_calf")->GetState(), kItemFound);
+  EXPECT_EQ(Item("elephants_li_bucket")->GetState(), kItemFound);
+  EXPECT_EQ(Item("elephants_li_peanut")->GetState(), kItemToFind);
 }
 
 }  // namespace

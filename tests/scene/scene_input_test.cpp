@@ -102,7 +102,7 @@ TEST_F(SceneInputTest, FastClicksBlurTheScene) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GameState::Instance()->SelectGameplay(c.mode);
-    ASSERT_NE(Open(), nullptr);
+    ASSERT_NE(Open("GameScreen", c.mode == 4 ? scenetest::SampleCameraKeys() : ""), nullptr);
     for (size_t i = 0; i < c.clicks.size(); ++i) {
       screen_->OnMouseDown(c.clicks[i]);
       EXPECT_NEAR(screen_->GetBlurFactor(), c.blur[i], 1e-5) << "click " << i + 1;

@@ -370,15 +370,17 @@ TEST_F(SceneLoadingTest, MinigameScreensHaveNoStarIconAndNoHintRecharge) {
 TEST_F(SceneLoadingTest, TheCameraHuntLoadsItsItemsHiddenOnLayerEightAndNeverBlurs) {
   testsupport::WriteSolidPng(dir_ + "/camera/lion.png", 0xFFFFFFFF, 8, 8);
   GameState::Instance()->SelectGameplay(4);
-  LoadProbe* screen = OpenScene(", camerahunt_directory = 'camera/',"
-                                " camerahunt_items = { { name = 'pond_ch_lion', image = { image = 'lion.png' } } }");
+  std::string camera = scenetest::SampleCameraKeys();
+  camera.insert(camera.rfind('}'), ", { name = 'pond_ch_lion', image = { image = 'lion.png' } } ");
+  LoadProbe* screen = OpenScene(camera);
   ASSERT_NE(screen, nullptr);
   VisualItemSet* lion = screen->GetSceneManager()->GetSet("pond_ch_lion");
   EXPECT_FALSE(lion->IsEnabled());
   EXPECT_EQ(lion->GetItem(0)->GetVisibilityLayers(), 8);
   EXPECT_EQ(screen->Blur(), nullptr);
-  EXPECT_TRUE(screen->GetSceneManager()->GetSet("pond_pr_blurred")->IsEnabled())
-      << "without a blur the blurred copy is left alone";
+  // The camera takes the scene's blurred copy for its own: hidden and never clicked.
+  EXPECT_FALSE(screen->GetSceneManager()->GetSet("pond_pr_blurred")->IsEnabled());
+  EXPECT_FALSE(screen->GetSceneManager()->GetSet("pond_pr_blurred")->IsSelectable());
 }
 
 TEST_F(SceneLoadingTest, GlobalItemsStayCachedAndASlowMachineTakesTheLighterOnes) {
