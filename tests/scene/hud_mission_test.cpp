@@ -397,9 +397,9 @@ TEST_F(SceneHudMissionTest, LoadingActivatesTheMissionUnlessTheRecordBroughtOneB
       {"a resumed object goes on, and no second one starts", 1,
        {{"resumed", "test", true}, {"fresh", "test", false}},
        {"resumed:restore", "resumed:activate0", "fresh:restore"}, "resumed"},
-      {"the camera's mission is its own", 4,
+      {"the camera's mission is its own: the hunt, made after the others, is the last of its name", 4,
        {{"camera", "cam hunt", false}, {"find", "test", false}},
-       {"camera:restore", "find:restore", "camera:activate1"}, "camera"},
+       {"camera:restore", "find:restore"}, "mission"},
       {"a minigame screen's objects keep to themselves", 8,
        {{"own", "own", false}},
        {"own:restore"}, nullptr},
@@ -412,13 +412,14 @@ TEST_F(SceneHudMissionTest, LoadingActivatesTheMissionUnlessTheRecordBroughtOneB
     // A minigame screen is chosen by its minigame index.
     GameState::Instance()->SelectVisitId(c.mode == 8 ? 1 : 3);
     MissionProbe::sGamesToAdd = c.games;
-    MissionProbe* screen = OpenScene();
+    MissionProbe* screen = OpenScene(c.mode == 4 ? scenetest::SampleCameraKeys() : "");
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(gMissionLog, c.log);
     if (c.active == nullptr) {
       EXPECT_EQ(screen->GetActiveMiniGame(), nullptr);
     } else if (std::string(c.active) == "mission") {
       EXPECT_NE(dynamic_cast<GameScreen::FindGameplay*>(screen->GetActiveMiniGame()), nullptr);
+      EXPECT_EQ(screen->GetActiveMiniGameName(), c.mode == 4 ? "cam hunt" : "test");
     } else {
       auto* active = dynamic_cast<MissionProbeGame*>(screen->GetActiveMiniGame());
       ASSERT_NE(active, nullptr);
