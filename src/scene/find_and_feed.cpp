@@ -89,6 +89,12 @@ void GameScreen::FindAndFeed::Activate(bool first) {
   mScreen->StoreSceneState(true);
 }
 
+void GameScreen::FindAndFeed::SolveAll() {
+  FindGameplay::SolveAll();
+  // Read back while still active, the record gave the HUD the animals' lines.
+  BuildFoodHud();
+}
+
 void GameScreen::FindAndFeed::BuildFoodHud() {
   mScreen->BuildHudEntriesForRange(0, int(mFoods.size()), mFoods, false);
 }

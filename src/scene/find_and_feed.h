@@ -36,6 +36,9 @@ class GameScreen::FindAndFeed : public GameScreen::FindGameplay {
   // The first activation opens every element, makes every animal hungry and marks the
   // record in play; every activation gives each food still needed a HUD line.
   void Activate(bool first) override;
+  // Every animal counts as fed (the developer's solve key); the HUD shows the lines of the
+  // foods still needed (none), not the animals'.
+  void SolveAll() override;
 
   // The food the animal eats, or null.
   ManipulableItem* FindFoodFor(const ManipulableItem* animal) const;

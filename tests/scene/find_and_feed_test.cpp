@@ -200,6 +200,27 @@ TEST_F(FindAndFeedTest, ACompletedFeedingRestoresCompletedAndPaysNothingMore) {
   for (const std::string& a : eaters) EXPECT_FALSE(Set("pond_li_" + a)->IsEnabled()) << a << " is not hungry again";
 }
 
+TEST_F(FindAndFeedTest, TheSolveKeyFeedsTheRestAndLeavesNoAnimalLines) {
+  GameState* state = GameState::Instance();
+  state->Record().developerMode = 1;
+  feeding_ = OpenFeeding();
+  ASSERT_NE(feeding_, nullptr);
+  const int stars = state->GetStars();
+  Give("vegetable", "zebra");
+  screen_->OnKeyDown('2', 0);
+  EXPECT_TRUE(feeding_->IsCompleted());
+  EXPECT_FALSE(feeding_->IsActive());
+  EXPECT_EQ(screen_->GetPhase(), kPhaseOutro);
+  EXPECT_EQ(state->GetStars(), stars + 15) << "paid once, also for the snail that eats nothing";
+  for (const std::string& a : kAnimals) EXPECT_NE(Animal(a)->GetState(), kItemToFind) << a;
+  // The HUD holds the lines of the foods still needed (none), not the animals'.
+  EXPECT_EQ(screen_->GetHudEntries().size(), 0u);
+  for (GameScreen::ManipulableItem* food : feeding_->GetFoods()) EXPECT_NE(food->GetState(), kItemHeld);
+  ScreenRecord stored;
+  ASSERT_TRUE(state->FindSceneRecord(stored, 3));
+  EXPECT_EQ(stored.modeActive[0], 0);
+}
+
 TEST_F(FindAndFeedTest, TheHudTooltipNamesTheFoodUnderTheMouse) {
   feeding_ = OpenFeeding();
   ASSERT_NE(feeding_, nullptr);
