@@ -69,6 +69,23 @@ GameScreen::ManipulableItem* GameScreen::FindAndFeed::FindFoodFor(const Manipula
   return nullptr;
 }
 
+void GameScreen::FindAndFeed::ShowHint(bool firstOnly) {
+  if (mScreen->GetSelectedHudEntry() == nullptr) {
+    for (size_t i = 0; i < mItems.size(); ++i)
+      if (mItems[i]->GetState() == kItemToFind && mRequiredFoods[i] != nullptr)
+        mScreen->SelectHudEntry(mRequiredFoods[i]->GetHudEntry());
+  }
+  const HudEntry* selected = mScreen->GetSelectedHudEntry();
+  if (selected == nullptr) return;
+  for (size_t i = 0; i < mItems.size(); ++i) {
+    if (mItems[i]->GetState() != kItemToFind || mRequiredFoods[i] == nullptr ||
+        mRequiredFoods[i]->GetHudEntry() != selected)
+      continue;
+    if (VisualItemSet* set = mItems[i]->GetFirstSet()) mScreen->BlinkHintTarget(set);
+    if (firstOnly) return;
+  }
+}
+
 // ---- activation and state ---------------------------------------------------------------------
 
 void GameScreen::FindAndFeed::Activate(bool first) {

@@ -40,6 +40,11 @@ class GameScreen::FindAndFeed : public GameScreen::FindGameplay {
   // foods still needed (none), not the animals'.
   void SolveAll() override;
 
+  // The hint: with no line selected, takes the food of the hungry animals (of the last of
+  // them that eats one, in the mode's order); then blinks the hungry animals that eat the
+  // selected food, only the first of them with `firstOnly`.
+  void ShowHint(bool firstOnly);
+
   // The food the animal eats, or null.
   ManipulableItem* FindFoodFor(const ManipulableItem* animal) const;
   const std::vector<ManipulableItem*>& GetFoods() const { return mFoods; }

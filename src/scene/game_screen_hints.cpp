@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "scene/find_and_feed.h"
 #include "scene/gameplay_mode.h"
 #include "scene/hud_entry.h"
 #include "scene/manipulable_item.h"
@@ -152,6 +153,14 @@ void GameScreen::ShowHint(bool firstOnly) {
     mEffects->Add(pick);
     AddParticleFollower(*mEffects, "particleeffects/pickup.lua", pick->GetClone(), 1300, 1000, true);
   }
+  // Feeding: the HUD's lines are foods, never eligible above. One press is one hint, as
+  // in every other mode, whatever the number of food lines: the feeding takes the food
+  // and blinks its eater once.
+  if (mode == kFeedingMode)
+    if (auto* feeding = dynamic_cast<FindAndFeed*>(mActiveMiniGame)) {
+      ++state->Record().hintsUsed;
+      feeding->ShowHint(true);
+    }
 }
 
 void GameScreen::BlinkHintTarget(VisualItemSet* set) {

@@ -221,6 +221,34 @@ TEST_F(FindAndFeedTest, TheSolveKeyFeedsTheRestAndLeavesNoAnimalLines) {
   EXPECT_EQ(stored.modeActive[0], 0);
 }
 
+TEST_F(FindAndFeedTest, AHintTakesTheFoodAndBlinksTheAnimalThatEatsIt) {
+  feeding_ = OpenFeeding();
+  ASSERT_NE(feeding_, nullptr);
+  GameState* state = GameState::Instance();
+  const uint32_t hints = state->Record().hintsUsed;
+  // Nothing in the hand: the food of the last hungry animal that eats one (the lion's
+  // meat) is taken, and the lion blinks. One press counts one hint, whatever the number
+  // of food lines.
+  screen_->ShowHint(true);
+  EXPECT_EQ(state->Record().hintsUsed, hints + 1);
+  EXPECT_EQ(screen_->GetSelectedHudEntry(), Food("meat")->GetHudEntry());
+  EXPECT_EQ(screen_->GetUsableHeldItem(), Food("meat"));
+  EXPECT_EQ(screen_->GetHintTarget(), Set("pond_li_lion"));
+  ClickSet("pond_li_lion");
+  EXPECT_EQ(screen_->GetHintTarget(), nullptr) << "feeding clears the hint";
+
+  // With the vegetables in the hand the first of their hungry eaters blinks.
+  ClickEntry(Food("vegetable")->GetHudEntry());
+  screen_->ShowHint(true);
+  EXPECT_EQ(screen_->GetSelectedHudEntry(), Food("vegetable")->GetHudEntry());
+  EXPECT_EQ(screen_->GetHintTarget(), Set("pond_li_zebra"));
+  ClickSet("pond_li_zebra");
+  ASSERT_EQ(Animal("zebra")->GetState(), kItemShown);
+  screen_->ShowHint(true);
+  EXPECT_EQ(screen_->GetHintTarget(), Set("pond_li_giraffe"));
+  EXPECT_EQ(state->Record().hintsUsed, hints + 3);
+}
+
 TEST_F(FindAndFeedTest, TheHudTooltipNamesTheFoodUnderTheMouse) {
   feeding_ = OpenFeeding();
   ASSERT_NE(feeding_, nullptr);

@@ -410,6 +410,8 @@ TEST_F(SampleScenesTest, TheTutorialLeadsFromTheMonkeyToTheHiddenStarsAndTheHint
   }
   EXPECT_EQ(state->GetStars(), stars + 1 + 1 - 1) << "two hidden stars, one hint";
   for (uint32_t tip : {21u, 24u, 25u, 27u, 29u}) EXPECT_FALSE(state->IsTipPending(tip)) << tip;
+}
+
 TEST_F(SampleScenesTest, TheSavannahsAnimalsEatTheirFoods) {
   ASSERT_NE(Play("african_savannah", 3, 5), nullptr);
   auto* feeding = dynamic_cast<GameScreen::FindAndFeed*>(screen_->GetActiveMiniGame());

@@ -127,7 +127,8 @@ TEST_F(ScenePhasesTest, OnlyTheAnimalModesAskDidYouKnowAndEveryEndFadesOutOverTw
     SCOPED_TRACE(mode);
     GameState::Instance()->SelectGameplay(mode);
     ASSERT_TRUE(wm_->GetScript()->DoLuaString("opened = {}"));
-    ASSERT_NE(Open(), nullptr);
+    // The camera hunt needs its camera.
+    ASSERT_NE(Open("GameScreen", mode == 4 ? scenetest::SampleCameraKeys() : ""), nullptr);
     Play();
     screen_->CompleteScene(true);
     ASSERT_TRUE(RunToPhase(kPhaseEnd));
