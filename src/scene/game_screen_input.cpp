@@ -114,6 +114,10 @@ bool GameScreen::OnMouseMove(const TPoint& point) {
     OnHudMouseMove(point);
   } else {
     CursorManager::SetCursorVisible(mSystemCursorShown);
+    // The name of the food under the mouse goes with the mouse off the HUD: it would
+    // otherwise stay, also once its line is gone.
+    if (VisualItemSet* tooltip = mHudItems ? mHudItems->GetSet(kTooltipSet, true) : nullptr)
+      tooltip->SetEnabled(false);
     HoverClickables(point);
   }
   return true;

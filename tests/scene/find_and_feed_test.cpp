@@ -260,6 +260,10 @@ TEST_F(FindAndFeedTest, TheHudTooltipNamesTheFoodUnderTheMouse) {
   EXPECT_EQ(tooltip->GetItem(0)->GetVisibilityLayers(), 2);
   screen_->OnMouseMove(TPoint(1000, 700));
   EXPECT_FALSE(tooltip->IsEnabled()) << "no line under the mouse";
+  screen_->OnMouseMove(meat->GetPosition());
+  ASSERT_TRUE(tooltip->IsEnabled());
+  screen_->OnMouseMove(CentreOf("pond_li_lion"));
+  EXPECT_FALSE(tooltip->IsEnabled()) << "the mouse off the HUD";
 }
 
 }  // namespace
