@@ -211,7 +211,8 @@ TEST_P(MinigameRoundTrip, LeftByTheMapButtonAndFinishedOnTheResume) {
   EXPECT_TRUE(Near(map.At(100, 20), 0xC4965C)) << std::hex << map.At(100, 20) << " the panel";
   EXPECT_TRUE(Near(map.At(625, 700), 0xDC5050)) << std::hex << map.At(625, 700) << " the icon";
   EXPECT_TRUE(Near(map.At(655, 710), 0x5078DC)) << std::hex << map.At(655, 710) << " the icon";
-  EXPECT_TRUE(Near(map.At(500, 500), 0x70B054)) << std::hex << map.At(500, 500) << " the grass";
+  // Grass that no location covers, whichever visits are done.
+  EXPECT_TRUE(Near(map.At(250, 610), 0x70B054)) << std::hex << map.At(250, 610) << " the grass";
 }
 
 INSTANTIATE_TEST_SUITE_P(, MinigameRoundTrip,
