@@ -44,22 +44,9 @@ std::string SeededPrefs(const std::string& tag, const std::vector<uint32_t>& vis
   return prefs;
 }
 
-// Until the main loop starts at the map, a copy of the sample content makes it its home.
-const std::string& ContentWithTheMapAsHome() {
-  static const std::string content = [] {
-    const std::string copy = testsupport::CopyContent(
-        testsupport::SourceDir() + "/content", testsupport::MakeTempDir("e2e-scene-modes-content") + "/content");
-    testsupport::ReplaceInFile(copy + "/scripts/mainloop.lua", "local home = \"scripts/title.lua\"",
-                               "local home = \"screens/map_menu.lua\"");
-    return copy;
-  }();
-  return content;
-}
-
 testsupport::GameRunResult Play(const std::string& script, const std::string& prefs, long frames,
                                 const std::string& extraOptions = "") {
   testsupport::GameRun run;
-  run.content = ContentWithTheMapAsHome();
   run.prefs = prefs;
   run.input = testsupport::ReadFile(testsupport::TestsDir() + "/e2e/scene_modes/" + script + ".txt");
   run.frames = frames;
