@@ -2,11 +2,11 @@
 // content, headless, driven by the input scripts of tests/e2e/scene_modes/ along the map's
 // route (the map, the visit's location, the visit to its end, the map again). Each run
 // starts from the Tester seeded as a player who has played the catalogue up to the visit
-// (the first two visits done, then the savannah, then the yard's camera visit): the
-// savannah fed with one wrong food on the way, the yard's herd photographed with one shot
-// before the flash has charged, the beasts' wood played with one wrong animal, and the
-// camera aimed at the calf until the frame limit stops the run, for its last frame: the
-// sharp viewfinder on the blurred yard.
+// (the first visits of the yard and the shore, then the savannah, then the yard's camera
+// visit): the savannah fed with one wrong food on the way, the yard's herd photographed
+// with one shot before the flash has charged, the beasts' wood played with one wrong
+// animal, and the camera aimed at the calf until the frame limit stops the run, for its
+// last frame: the sharp viewfinder on the blurred yard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,12 +24,13 @@ namespace {
 // The stars the Tester holds when a run begins.
 constexpr int32_t kStartStars = 40;
 
-// The visits the Tester has done before each run, in the order played: the first two of
-// the catalogue (the tutorial and the elephants' yard), then the savannah (visit 3), then
-// the yard's camera visit (4). The map offers the polar shore beside each next one.
-const std::vector<uint32_t> kBeforeFeeding = {5, 1};
-const std::vector<uint32_t> kBeforeCamera = {5, 1, 3};
-const std::vector<uint32_t> kBeforeConcrete = {5, 1, 3, 4};
+// The visits the Tester has done before each run, in the order played: the tutorial, the
+// elephants' yard, the polar shore and the yard's second visit, then the savannah (visit
+// 3), then the yard's camera visit (4). The map offers the shore's second visit beside
+// each next one.
+const std::vector<uint32_t> kBeforeFeeding = {5, 1, 7, 21};
+const std::vector<uint32_t> kBeforeCamera = {5, 1, 7, 21, 3};
+const std::vector<uint32_t> kBeforeConcrete = {5, 1, 7, 21, 3, 4};
 
 // A fresh folder with the Tester who has done `visits`.
 std::string SeededPrefs(const std::string& tag, const std::vector<uint32_t>& visits) {
