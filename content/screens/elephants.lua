@@ -116,14 +116,14 @@ return scene_style {
         { item = "elephants_li_ball", short_type = "li" },
         { item = "elephants_li_calf", short_type = "li" } } },
     { id = 33, items = {
-        { item = "elephants_li_drum", short_type = "li" },
-        { item = "elephants_li_hat", short_type = "li" } } },
+        { item = "elephants_li_bucket", short_type = "li" },
+        { item = "elephants_li_brush", short_type = "li" } } },
     { id = 35, items = {
         { item = "elephants_li_calf", short_type = "li" },
         { item = "elephants_li_peanut", short_type = "li" },
         { item = "elephants_li_ball", short_type = "li" } } },
     { id = 37, items = {
-        { item = "elephants_li_bucket", short_type = "li" },
-        { item = "elephants_li_brush", short_type = "li" } } },
+        { item = "elephants_li_drum", short_type = "li" },
+        { item = "elephants_li_hat", short_type = "li" } } },
   },
 }
