@@ -14,21 +14,6 @@
 
 namespace {
 
-// Each line after the one before it in the log: the lines not found in that order.
-std::vector<std::string> MissingInOrder(const std::string& log, const std::vector<std::string>& lines) {
-  std::vector<std::string> missing;
-  size_t at = 0;
-  for (const std::string& line : lines) {
-    const size_t found = log.find(line, at);
-    if (found == std::string::npos) {
-      missing.push_back(line);
-      continue;
-    }
-    at = found + line.size();
-  }
-  return missing;
-}
-
 TEST(MapRoundTrip, ANewPlayerNamesItselfPlaysTheFirstVisitAndComesBackToTheMap) {
   testsupport::GameRun run;
   run.input = testsupport::ReadFile(testsupport::TestsDir() + "/e2e/map_round_trip/input.txt");
@@ -38,7 +23,7 @@ TEST(MapRoundTrip, ANewPlayerNamesItselfPlaysTheFirstVisitAndComesBackToTheMap) 
   EXPECT_TRUE(r.EndedByItself()) << r.log;
   EXPECT_EQ(r.log.find("Script error"), std::string::npos) << r.log;
   const std::string map = "main loop: opening screens/map_menu.lua";
-  EXPECT_EQ(MissingInOrder(r.log, {"main loop: opening screens/intro.lua", map,
+  EXPECT_EQ(testsupport::MissingInOrder(r.log, {"main loop: opening screens/intro.lua", map,
                                    "dialog umw_intro: second_menu_info",
                                    "main loop: opening screens/apes.lua",
                                    "dialog umw_reward: apes_debriefing_5", map,

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game_run.h"
 #include "scene_runs.h"
 #include "shell/progress_record.h"
 #include "test_support.h"
@@ -37,21 +38,6 @@ GameRun PlayScript(const std::string& script, const std::string& prefs, const st
   return scenetest::PlayRoute(kToTheYard, "scene_end", script, prefs, tmp, untilMs, screenshot);
 }
 
-// Each line after the one before it in the log: the lines not found in that order.
-std::vector<std::string> MissingInOrder(const std::string& log, const std::vector<std::string>& lines) {
-  std::vector<std::string> missing;
-  size_t at = 0;
-  for (const std::string& line : lines) {
-    const size_t found = log.find(line, at);
-    if (found == std::string::npos) {
-      missing.push_back(line);
-      continue;
-    }
-    at = found + line.size();
-  }
-  return missing;
-}
-
 size_t TakenStars(const morvanto::ProgressRecord& progress) {
   size_t n = 0;
   for (uint64_t bits : progress.takenStarBits) n += std::bitset<64>(bits).count();
@@ -74,7 +60,7 @@ TEST(SceneEnd, TheYardIsPlayedToItsEndThenAgainWithAHintAndACopyStopsInTheAward)
   EXPECT_EQ(finish.exitCode, 0) << finish.log;
   EXPECT_EQ(finish.log.find("Stopping after"), std::string::npos) << "the script's quit ends it";
   EXPECT_EQ(finish.log.find("Script error"), std::string::npos) << finish.log;
-  EXPECT_EQ(MissingInOrder(finish.log, {"main loop: opening screens/elephants.lua",
+  EXPECT_EQ(testsupport::MissingInOrder(finish.log, {"main loop: opening screens/elephants.lua",
                                         "dialog umw_intro: basic_scene_info",
                                         "dialog umw_reward: elephants_umw_1",
                                         "dialog umw_reward: elephants_debriefing_1",
@@ -115,7 +101,7 @@ TEST(SceneEnd, TheYardIsPlayedToItsEndThenAgainWithAHintAndACopyStopsInTheAward)
   const GameRun hint = PlayScript("hint", prefs, tmp, 15500);
   EXPECT_EQ(hint.exitCode, 0) << hint.log;
   EXPECT_EQ(hint.log.find("basic_scene_info"), std::string::npos) << "explained once per profile";
-  EXPECT_EQ(MissingInOrder(hint.log, {"main loop: opening screens/elephants.lua",
+  EXPECT_EQ(testsupport::MissingInOrder(hint.log, {"main loop: opening screens/elephants.lua",
                                       "dialog umw_reward: elephants_umw_1",
                                       kToTheYard.home}),
             std::vector<std::string>{});

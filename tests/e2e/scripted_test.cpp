@@ -75,13 +75,7 @@ testsupport::GameRunResult Play(const std::string& script, const std::string& pr
 
 // Whether the lines are in the log, in the order given.
 bool InOrder(const std::string& log, const std::vector<std::string>& lines) {
-  size_t at = 0;
-  for (const std::string& line : lines) {
-    at = log.find(line, at);
-    if (at == std::string::npos) return false;
-    at += line.size();
-  }
-  return true;
+  return testsupport::MissingInOrder(log, lines).empty();
 }
 
 // A shot's pixels, read once.

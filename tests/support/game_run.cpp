@@ -43,4 +43,18 @@ bool ReplaceInFile(const std::string& path, const std::string& what, const std::
   return true;
 }
 
+std::vector<std::string> MissingInOrder(const std::string& log, const std::vector<std::string>& lines) {
+  std::vector<std::string> missing;
+  size_t at = 0;
+  for (const std::string& line : lines) {
+    const size_t found = log.find(line, at);
+    if (found == std::string::npos) {
+      missing.push_back(line);
+      continue;
+    }
+    at = found + line.size();
+  }
+  return missing;
+}
+
 }  // namespace testsupport

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -37,5 +38,8 @@ GameRunResult RunHeadless(const std::string& tag, const GameRun& run);
 std::string CopyContent(const std::string& from, const std::string& to);
 // Replaces the first `what` in a file by `with`; answers whether it was there.
 bool ReplaceInFile(const std::string& path, const std::string& what, const std::string& with);
+
+// The lines not found in the log in the order given, each after the one before it.
+std::vector<std::string> MissingInOrder(const std::string& log, const std::vector<std::string>& lines);
 
 }  // namespace testsupport
