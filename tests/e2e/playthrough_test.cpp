@@ -78,7 +78,7 @@ RecordField SceneProgress(uint32_t visit, long progress) {
           },
           progress};
 }
-RecordField MinigameProgress(uint32_t key, long progress) {
+[[maybe_unused]] RecordField MinigameProgress(uint32_t key, long progress) {
   return {"progress of minigame record " + std::to_string(key),
           [key](const ProgressRecord& r) {
             ScreenRecord s;
@@ -281,7 +281,8 @@ std::vector<StageOutcome> Play(const std::vector<Stage>& stages, const Playthrou
 // The stages of the sample game.
 
 // The times in the sound checks are those of each stage's own script.
-std::vector<Stage> SampleStages() {
+// From the first run to the tutorial left half-way and resumed.
+std::vector<Stage> FirstStages() {
   std::vector<Stage> stages;
   {
     Stage s;
@@ -335,72 +336,22 @@ std::vector<Stage> SampleStages() {
     s.record = {Stars(5 + 10 + 5), SceneProgress(5, morvanto::kProgressCompleted)};
     stages.push_back(s);
   }
-  // The chain ends here for now: since the elephants' yard waits for rank 2, the map
-  // offers the card test after the tutorial, and the stages from the yard on (06 to 11,
-  // their scripts and golden frames kept below) are to be recorded anew along that road.
   return stages;
-  {
-    Stage s;
-    s.name = "06-yard";
-    s.frames = 3200;
-    s.log = {"dialog umw_reward: minigame_0", "main loop: opening screens/elephants.lua",
-             "dialog umw_reward: elephants_umw_1", "dialog did_you_know", "main loop: opening screens/map_menu.lua"};
-    s.sound = {SoundIn(23000, 28000, "the finds"), SoundIn(36000, 39000, "the statistics and the award")};
-    // The memory game's popup (tip 15) comes with the first scene done.
-    s.record = {Stars(20 + 10 + 5), VisitDone(5), TipShown(15), SceneProgress(1, morvanto::kProgressCompleted)};
-    stages.push_back(s);
-  }
-  {
-    Stage s;
-    s.name = "07-memory-left";
-    s.frames = 1700;
-    s.log = {"main loop: opening screens/pexeso.lua", "main loop: opening screens/map_menu.lua"};
-    s.record = {Stars(35), VisitDone(1), MinigameProgress(11, 1)};
-    stages.push_back(s);
-  }
-  {
-    Stage s;
-    s.name = "08-memory-resumed";
-    s.frames = 2700;
-    s.log = {"main loop: opening screens/pexeso.lua", "main loop: opening screens/map_menu.lua"};
-    s.sound = {SoundIn(19000, 26000, "the cards turned")};
-    // The whole reward of the memory game.
-    s.record = {Stars(35 + 10), MinigameProgress(11, morvanto::kProgressCompleted)};
-    stages.push_back(s);
-  }
-  {
-    Stage s;
-    s.name = "09-shore";
-    s.frames = 2400;
-    s.log = {"main loop: opening screens/polar_animals.lua", "dialog umw_reward: polar_animals_debriefing_7",
-             "main loop: opening screens/map_menu.lua"};
-    s.record = {Stars(45 + 10 + 5), VisitDone(7), VisitsDone(3), SceneProgress(7, morvanto::kProgressCompleted)};
-    s.sound = {SoundIn(15000, 19500, "the litter taken and dropped")};
-    stages.push_back(s);
-  }
-  {
-    // Playing every repeat in full would take CI too long: the developer's launch counts
-    // them done, as the map's rules then see them (the popups at six, ten and sixteen).
-    Stage s;
-    s.name = "10-repeats";
-    s.frames = 7400;
-    s.prepare = [](ProgressRecord& r) { r.developerMode = 1; };
-    s.log = {"dialog umw_reward: minigame_1", "dialog umw_reward: minigame_4", "dialog umw_reward: minigame_2"};
-    s.record = {Stars(60), VisitsDone(19), TipShown(16), TipShown(18), TipShown(17)};
-    stages.push_back(s);
-  }
-  {
-    Stage s;
-    s.name = "11-milestone";
-    s.frames = 4100;
-    s.log = {"main loop: opening screens/polar_animals.lua", "main loop: opening screens/tv_studio.lua",
-             "main loop: opening screens/outro.lua", "dialog umw_intro: outro_umw_1",
-             "main loop: opening screens/map_menu.lua"};
-    // The outro starts the game anew: a fresh record, whose intro counts as seen.
-    s.record = {Stars(0), Rank(1), VisitsDone(0), TipShown(48), TipShown(31, false)};
-    s.sound = {SoundIn(50000, 58000, "the outro")};
-    stages.push_back(s);
-  }
+}
+
+// From the card test to the beasts' visit: every gameplay mode of the first visits, the
+// memory game left and resumed, the guessing game. (To be recorded along the map's road
+// since the yard waits for rank 2; the scripts 06 to 09 kept from before are stale.)
+std::vector<Stage> MiddleStages() { return {}; }
+
+// The repeats, the minigames whose popups they bring, the milestone with the TV studio
+// and the outro. (To be recorded anew; the scripts 10 and 11 kept from before are stale.)
+std::vector<Stage> LastStages() { return {}; }
+
+std::vector<Stage> SampleStages() {
+  std::vector<Stage> stages = FirstStages();
+  for (const Stage& s : MiddleStages()) stages.push_back(s);
+  for (const Stage& s : LastStages()) stages.push_back(s);
   return stages;
 }
 
