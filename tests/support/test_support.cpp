@@ -33,10 +33,14 @@ extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr
 
 namespace {
 // Every test process draws offscreen and opens no sound card unless a test asks for one.
+// CTest runs as many tests as there are cores, and the software GL driver would start one
+// rasterising thread per core in each of them (and in each game they start): two each keep
+// the machine from drowning in threads, and give the same pixels.
 struct TestEnvironment {
   TestEnvironment() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("LP_NUM_THREADS", "2", 0);
   }
 } gTestEnvironment;
 }  // namespace
