@@ -202,6 +202,12 @@ void GameScreen::CreateBlurTextures() {
     ReleaseBlurTextures();
     return;
   }
+  // The blur is drawn only while its factor is above 0, and the fast click that raises it
+  // from 0 makes the textures anew: with the factor at 0 (a scene starting) nothing shows
+  // what they hold, so they are made but the scene is not drawn into them. That spares
+  // the load a whole-screen draw, which the software rasterizer finishes while the load
+  // waits.
+  if (mBlurFactor <= 0.0f) return;
   const int mapU = renderer->GetTextureMapModeU(), mapV = renderer->GetTextureMapModeV();
   renderer->SetTextureMapMode(TRenderer::kMapClamp, TRenderer::kMapClamp);
   if (renderer->BeginRenderTarget(mBlurLarge)) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fw/event.h"
+#include "fw/renderer.h"
 #include "scene/find_gameplay.h"
 #include "scene/game_screen.h"
 #include "scene/hud_entry.h"
@@ -110,6 +111,34 @@ TEST_F(SceneInputTest, FastClicksBlurTheScene) {
     }
     wm_->DestroyAll();
   }
+}
+
+// The blur spreads the scene as it stands at the fast click that raises it: moved after the
+// scene opened, the reeds glow at their new place, beyond their edge, where the frame was
+// black before the clicks.
+TEST_F(SceneInputTest, TheBlurSpreadsTheSceneAsItIsAtTheClick) {
+  TRenderer::GetInstance()->SetOption("capture_frames", "1");
+  ASSERT_NE(Open(), nullptr);
+  Frames(30);  // past the fade-in
+  screen_->GetSceneManager()->GetSet("reeds")->SetPosition(TVec2(800, 450));
+  Frames(1);
+  const TPoint reeds = Reeds();
+  const TRect rect =
+      VisualItemSet::GetCurrentImage(screen_->GetSceneManager()->GetSet("reeds"))->GetBoundingRect();
+  const size_t beside = size_t(reeds.y) * 1024 + size_t(rect.right + 10);
+  const auto green = [](uint32_t argb) { return int((argb >> 8) & 0xff); };
+  const std::vector<uint32_t>& frame = TRenderer::GetInstance()->GetLastFrame();
+  ASSERT_EQ(frame.size(), size_t(1024 * 768));
+  ASSERT_EQ(green(frame[beside]), 0) << "black beside the reeds before the blur";
+  ASSERT_EQ(green(frame[size_t(reeds.y) * 1024 + size_t(reeds.x)]), 0xA0);
+
+  for (int x : {500, 510, 520, 530, 540, 550, 560}) {
+    screen_->OnMouseDown(TPoint(x, 300));
+    Frames(6);
+  }
+  ASSERT_GT(screen_->GetBlurFactor(), 0.9f);
+  EXPECT_GT(green(TRenderer::GetInstance()->GetLastFrame()[beside]), 20)
+      << "the blurred reeds spread beyond their edge";
 }
 
 TEST_F(SceneInputTest, TheHelpOverlaySwallowsTheClickOrKeyThatClosesIt) {
