@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "fw/prefs.h"
+
 namespace {
 FILE* gLog = nullptr;  // null: stderr
 }
@@ -46,6 +48,8 @@ void FatalContentErrorV(const char* fmt, va_list args) {
   FlushLog();
   // Whoever started the game sees why it stopped, also when the log goes to a file.
   if (gLog) std::fprintf(stderr, "%s\n", buffer);
+  // A save on its way to the disk is finished first: what was saved stays saved.
+  TPrefs::FlushWrites();
   std::abort();
 }
 

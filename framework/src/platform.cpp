@@ -241,6 +241,7 @@ void TPlatform::Shutdown() {
   delete p;
   gPlatform = nullptr;
   SDL_Quit();
+  TPrefs::FlushWrites();
   fw::FlushLog();
 }
 

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include <zlib.h>
 
@@ -29,12 +31,34 @@ std::string gPrefsFolder = ".";
 }
 
 void SetPrefsFolder(const std::string& dir) {
+  TPrefs::FlushWrites();
   gPrefsFolder = dir.empty() ? "." : dir;
   while (gPrefsFolder.size() > 1 && gPrefsFolder.back() == '/') gPrefsFolder.pop_back();
 }
 
 const std::string& PrefsFolder() { return gPrefsFolder; }
 }  // namespace fw
+
+// A write's log lines go to the log at once on the thread that owns the log, and are kept
+// on the background thread until the thread that waits for it writes them.
+struct TPrefs::Notes {
+  explicit Notes(bool keep) : keep(keep) {}
+  __attribute__((format(printf, 2, 3))) void Add(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    char line[1024];
+    std::vsnprintf(line, sizeof line, fmt, args);
+    va_end(args);
+    if (keep) lines.push_back(line);
+    else WriteDbg("%s", line);
+  }
+  void Write() {
+    for (const std::string& line : lines) WriteDbg("%s", line.c_str());
+    lines.clear();
+  }
+  bool keep;
+  std::vector<std::string> lines;
+};
 
 namespace {
 
@@ -126,7 +150,8 @@ std::string ParentOf(const std::string& path) {
 }
 
 // mkdir -p; each folder created is made durable in its parent.
-bool MakeFolders(const std::string& dir) {
+template <typename Notes>
+bool MakeFolders(const std::string& dir, Notes& notes) {
   struct stat st;
   if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
   for (size_t i = 1; i <= dir.size(); ++i) {
@@ -135,7 +160,7 @@ bool MakeFolders(const std::string& dir) {
     if (::mkdir(part.c_str(), 0700) == 0) {
       FsyncPath(ParentOf(part), O_RDONLY | O_DIRECTORY);
     } else if (errno != EEXIST) {
-      WriteDbg("Preferences: cannot create folder '%s': %s", part.c_str(), std::strerror(errno));
+      notes.Add("Preferences: cannot create folder '%s': %s", part.c_str(), std::strerror(errno));
       return false;
     }
   }
@@ -170,13 +195,14 @@ bool Exists(const std::string& path) {
 
 // Renames a damaged file to "<path>.damaged-<n>" with the first free n; never deletes it
 // and never replaces an earlier damaged copy.
-void SetAside(const std::string& path) {
+template <typename Notes>
+void SetAside(const std::string& path, Notes& notes) {
   for (int n = 1; n < 10000; ++n) {
     const std::string target = path + ".damaged-" + std::to_string(n);
     if (::link(path.c_str(), target.c_str()) == 0) {
       ::unlink(path.c_str());
       FsyncPath(ParentOf(path), O_RDONLY | O_DIRECTORY);
-      WriteDbg("Preferences: damaged file set aside as '%s'", target.c_str());
+      notes.Add("Preferences: damaged file set aside as '%s'", target.c_str());
       return;
     }
     if (errno == EEXIST) continue;
@@ -184,15 +210,15 @@ void SetAside(const std::string& path) {
     if (Exists(target)) continue;
     if (::rename(path.c_str(), target.c_str()) == 0) {
       FsyncPath(ParentOf(path), O_RDONLY | O_DIRECTORY);
-      WriteDbg("Preferences: damaged file set aside as '%s'", target.c_str());
+      notes.Add("Preferences: damaged file set aside as '%s'", target.c_str());
     } else {
-      WriteDbg("Preferences: cannot set aside damaged file '%s': %s", path.c_str(),
-               std::strerror(errno));
+      notes.Add("Preferences: cannot set aside damaged file '%s': %s", path.c_str(),
+                std::strerror(errno));
     }
     return;
   }
-  WriteDbg("Preferences: cannot set aside damaged file '%s': too many damaged copies",
-           path.c_str());
+  notes.Add("Preferences: cannot set aside damaged file '%s': too many damaged copies",
+            path.c_str());
 }
 
 }  // namespace
@@ -307,8 +333,6 @@ Decoded DecodeImage(const std::string& data, Table* global, std::vector<Table>* 
 TPrefs::TPrefs(bool load) {
   if (load) Load();
 }
-
-TPrefs::~TPrefs() = default;
 
 std::string TPrefs::FilePath() { return fw::PrefsFolder() + "/prefs.dat"; }
 std::string TPrefs::BackupPath() { return FilePath() + ".bak"; }
@@ -503,6 +527,8 @@ bool WritePieces(int fd, std::vector<struct iovec> pieces) {
 }  // namespace
 
 bool TPrefs::Load() {
+  FlushWrites();
+  Notes notes(false);
   mGlobal.clear();
   mUsers.clear();
   mEncoded.clear();
@@ -523,7 +549,7 @@ bool TPrefs::Load() {
     const Decoded decoded = DecodeImage<Table, Value>(data, &global, &users, &why);
     if (decoded == Decoded::kNothing) {
       WriteDbg("Preferences: '%s' is damaged (%s)", paths[i].c_str(), why.c_str());
-      SetAside(paths[i]);
+      SetAside(paths[i], notes);
       continue;
     }
     mGlobal = std::move(global);
@@ -538,7 +564,7 @@ bool TPrefs::Load() {
       // that the next start finds it rather than an older backup.
       WriteDbg("Preferences: '%s' is damaged (%s); the first %d profiles are kept",
                paths[i].c_str(), why.c_str(), kMaxUsers);
-      SetAside(paths[i]);
+      SetAside(paths[i], notes);
       mOnDisk = DiskFile();
       mDirty = true;
       SavePrefs();
@@ -551,27 +577,19 @@ bool TPrefs::Load() {
   return false;
 }
 
-bool TPrefs::SavePrefs() {
-  const std::string folder = fw::PrefsFolder();
-  const std::string main = FilePath();
-  const std::string backup = BackupPath();
-  const std::string temp = main + ".tmp";
-  if (!MakeFolders(folder)) {
-    WriteDbg("Preferences: not saved, folder '%s' is unusable", folder.c_str());
-    return false;
-  }
+std::vector<std::string_view> TPrefs::MakeImage(std::string* head) {
   // The payload is the profile count and the tables; only the tables changed since the
   // last save are encoded and checksummed again, and the file's checksum is put together
   // from theirs.
   mEncoded.resize(mUsers.size() + 1);
-  std::string head(kMagic, sizeof kMagic);
-  PutU32(head, kVersion);
-  PutU32(head, 0);  // payload length
-  PutU32(head, 0);  // checksum
-  PutU32(head, uint32_t(mUsers.size()));
-  uLong crc = crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(head.data()) + kHeaderSize, 4);
+  head->assign(kMagic, sizeof kMagic);
+  PutU32(*head, kVersion);
+  PutU32(*head, 0);  // payload length
+  PutU32(*head, 0);  // checksum
+  PutU32(*head, uint32_t(mUsers.size()));
+  uLong crc = crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(head->data()) + kHeaderSize, 4);
   uint64_t length = 4;
-  std::vector<struct iovec> pieces{{&head[0], head.size()}};
+  std::vector<std::string_view> pieces{std::string_view()};
   for (size_t k = 0; k < mEncoded.size(); ++k) {
     Encoded& e = mEncoded[k];
     if (!e.valid) {
@@ -580,24 +598,41 @@ bool TPrefs::SavePrefs() {
     }
     crc = crc32_combine(crc, e.crc, z_off_t(e.bytes.size()));
     length += e.bytes.size();
-    pieces.push_back({&e.bytes[0], e.bytes.size()});
+    pieces.push_back(e.bytes);
   }
-  SetU32(head, 12, uint32_t(length));
-  SetU32(head, 16, uint32_t(crc));
+  SetU32(*head, 12, uint32_t(length));
+  SetU32(*head, 16, uint32_t(crc));
+  pieces[0] = *head;
+  return pieces;
+}
+
+TPrefs::DiskFile TPrefs::WriteDurably(const std::vector<std::string_view>& pieces,
+                                      DiskFile known, Notes& notes) {
+  const std::string folder = fw::PrefsFolder();
+  const std::string main = FilePath();
+  const std::string backup = BackupPath();
+  const std::string temp = main + ".tmp";
+  if (!MakeFolders(folder, notes)) {
+    notes.Add("Preferences: not saved, folder '%s' is unusable", folder.c_str());
+    return DiskFile();
+  }
 
   // 1. The new contents go to a temporary file in the same folder and reach the disk.
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
-    WriteDbg("Preferences: cannot write '%s': %s", temp.c_str(), std::strerror(errno));
-    return false;
+    notes.Add("Preferences: cannot write '%s': %s", temp.c_str(), std::strerror(errno));
+    return DiskFile();
   }
-  bool ok = WritePieces(fd, pieces);
+  std::vector<struct iovec> vectors;
+  for (std::string_view piece : pieces)
+    vectors.push_back({const_cast<char*>(piece.data()), piece.size()});
+  bool ok = WritePieces(fd, std::move(vectors));
   ok = (::fsync(fd) == 0) && ok;
   ok = (::close(fd) == 0) && ok;
   if (!ok) {
-    WriteDbg("Preferences: writing '%s' failed: %s", temp.c_str(), std::strerror(errno));
+    notes.Add("Preferences: writing '%s' failed: %s", temp.c_str(), std::strerror(errno));
     ::unlink(temp.c_str());
-    return false;
+    return DiskFile();
   }
 
   // 2. The current file, when it is sound, becomes the backup. A hard link keeps the main
@@ -605,7 +640,7 @@ bool TPrefs::SavePrefs() {
   //    gap finds the backup. The file this store loaded or wrote itself, unchanged since,
   //    is known to be sound; any other is read and checked first.
   const DiskFile current = IdentityOf<DiskFile>(main);
-  bool sound = current.known && current == mOnDisk;
+  bool sound = current.known && current == known;
   if (!sound && current.known) {
     std::string data, why;
     Table g;
@@ -613,26 +648,89 @@ bool TPrefs::SavePrefs() {
     if (ReadWhole(main, &data, &why) == ReadResult::kOk) {
       sound = DecodeImage<Table, Value>(data, &g, &u, &why) == Decoded::kWhole;
       if (!sound) {
-        WriteDbg("Preferences: '%s' is damaged (%s)", main.c_str(), why.c_str());
-        SetAside(main);
+        notes.Add("Preferences: '%s' is damaged (%s)", main.c_str(), why.c_str());
+        SetAside(main, notes);
       }
     }
   }
   if (sound) {
     ::unlink(backup.c_str());
     if (::link(main.c_str(), backup.c_str()) != 0 && ::rename(main.c_str(), backup.c_str()) != 0)
-      WriteDbg("Preferences: cannot keep a backup of '%s': %s", main.c_str(), std::strerror(errno));
+      notes.Add("Preferences: cannot keep a backup of '%s': %s", main.c_str(), std::strerror(errno));
   }
 
   // 3. The new file replaces the old one in a single step, made durable in the folder.
   if (::rename(temp.c_str(), main.c_str()) != 0) {
-    WriteDbg("Preferences: cannot replace '%s': %s", main.c_str(), std::strerror(errno));
+    notes.Add("Preferences: cannot replace '%s': %s", main.c_str(), std::strerror(errno));
     ::unlink(temp.c_str());
-    return false;
+    return DiskFile();
   }
   if (!FsyncPath(folder, O_RDONLY | O_DIRECTORY))
-    WriteDbg("Preferences: cannot flush folder '%s': %s", folder.c_str(), std::strerror(errno));
-  mOnDisk = IdentityOf<DiskFile>(main);
+    notes.Add("Preferences: cannot flush folder '%s': %s", folder.c_str(), std::strerror(errno));
+  return IdentityOf<DiskFile>(main);
+}
+
+bool TPrefs::SavePrefs() {
+  FlushWrites();
+  std::string head;
+  Notes notes(false);
+  const DiskFile written = WriteDurably(MakeImage(&head), mOnDisk, notes);
+  if (!written.known) return false;
+  mOnDisk = written;
   mDirty = false;
   return true;
+}
+
+// The write running in the background: the file's bytes, taken whole when it was asked
+// for, and what it found.
+struct TPrefs::Background {
+  TPrefs* owner = nullptr;
+  pid_t pid = 0;  // the process that started the thread (a forked child has no such thread)
+  std::string image;
+  DiskFile known, written;
+  Notes notes{true};
+  std::thread thread;
+};
+
+TPrefs::Background* TPrefs::sBackground = nullptr;
+
+namespace {
+// The process's end waits for the write too.
+struct FlushAtExit {
+  ~FlushAtExit() { TPrefs::FlushWrites(); }
+} gFlushAtExit;
+}  // namespace
+
+void TPrefs::SavePrefsInBackground() {
+  FlushWrites();
+  std::string head;
+  auto* b = new Background();
+  b->owner = this;
+  b->pid = ::getpid();
+  b->known = mOnDisk;
+  for (std::string_view piece : MakeImage(&head)) b->image.append(piece);
+  mDirty = false;
+  b->thread = std::thread([b] { b->written = WriteDurably({b->image}, b->known, b->notes); });
+  sBackground = b;
+}
+
+void TPrefs::FlushWrites() {
+  Background* b = sBackground;
+  if (!b) return;
+  sBackground = nullptr;
+  // In a forked child the thread is the parent's: the child neither waits for it nor
+  // learns its outcome (its copy of the store never wrote).
+  if (b->pid != ::getpid()) return;
+  b->thread.join();
+  b->notes.Write();
+  if (b->written.known) {
+    b->owner->mOnDisk = b->written;
+  } else {
+    b->owner->mDirty = true;
+  }
+  delete b;
+}
+
+TPrefs::~TPrefs() {
+  if (sBackground && sBackground->owner == this) FlushWrites();
 }

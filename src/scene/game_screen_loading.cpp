@@ -347,7 +347,8 @@ void GameScreen::Init(TWindowStyle& style) {
   {
     // The record is saved up to three times as the scene starts (filed fresh, its
     // counters restored, the first state change) with nothing in between that a player
-    // could lose: one write, once it is whole, leaves the same record on disk.
+    // could lose: one write, once it is whole, leaves the same record on disk. It is
+    // written in the background: the scene does not wait for the disk.
     GameState::SaveBatch oneSave;
     // A resumed record brings its active gameplay object back; a fresh one starts the
     // mission's.

@@ -235,7 +235,7 @@ const GameState::SceneInfo* GameState::FindMinigame(uint32_t index) const {
 // ---------------------------------------------------------------------------------------
 // The record and its screen records
 
-void GameState::Save() {
+void GameState::Save(bool background) {
   if (mSaveBatches > 0) {
     mSaveWaits = true;
     return;
@@ -243,7 +243,8 @@ void GameState::Save() {
   Settings* settings = Settings::GetInstance();
   if (!settings) return;
   const std::vector<uint8_t> bytes = SerializeProgressRecord(*mRecord);
-  settings->SaveBinary(kProgressRecordKey, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  settings->SaveBinary(kProgressRecordKey, bytes.data(), static_cast<uint32_t>(bytes.size()),
+                       background);
 }
 
 GameState::SaveBatch::SaveBatch() : mState(Exists() ? Instance() : nullptr) {
@@ -257,7 +258,7 @@ GameState::SaveBatch::~SaveBatch() {
   if (!mState || !Exists() || Instance() != mState || mState->mSaveBatches == 0) return;
   if (--mState->mSaveBatches > 0 || !mState->mSaveWaits) return;
   mState->mSaveWaits = false;
-  mState->Save();
+  mState->Save(true);
 }
 
 void GameState::ResetProgress() {

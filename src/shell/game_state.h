@@ -69,12 +69,15 @@ class GameState {
   // How the record was found when this instance loaded it.
   ProgressLoadResult LoadResult() const { return mLoadResult; }
   // Writes the whole record as "game_state" of the current profile; while a SaveBatch
-  // is open, once when the last one closes.
-  void Save();
+  // is open, once when the last one closes. `background`: the preferences' background
+  // writer writes it (the bytes taken now, as safe, the disk not waited for).
+  void Save(bool background = false);
   // Saves asked for while one is open are made as one save when the last one closes (none
   // when none was asked for): for steps that save several times in a row, with nothing in
   // between that a player could lose, such as a scene starting. The record in memory is
-  // current all along; only its write waits.
+  // current all along; only its write waits. That save is written in the background, so
+  // that the step does not wait for the disk either: a scene starting shows itself while
+  // the record reaches the disk, and any later save or read of the file waits for it.
   class SaveBatch {
    public:
     SaveBatch();

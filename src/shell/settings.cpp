@@ -152,9 +152,12 @@ void Settings::SetBool(const std::string& key, bool value, int profile, bool sav
 
 bool Settings::SavePrefs() { return mPrefs->SavePrefs(); }
 
-void Settings::SaveBinary(const std::string& key, const void* data, uint32_t size) {
+void Settings::SaveBinary(const std::string& key, const void* data, uint32_t size,
+                          bool background) {
   const int profile = ProfileToWrite(key);
-  if (profile >= 0) mPrefs->SetBinary(key, data, size, profile, true);
+  if (profile < 0) return;
+  mPrefs->SetBinary(key, data, size, profile, !background);
+  if (background) mPrefs->SavePrefsInBackground();
 }
 
 bool Settings::LoadBinary(const std::string& key, void* data, uint32_t size) const {

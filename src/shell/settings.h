@@ -55,13 +55,15 @@ class Settings {
   // Writes every pending value to disk.
   bool SavePrefs();
 
-  // Binary values of the current profile. Save writes to disk at once. Load succeeds only
-  // when the stored value has exactly `size` bytes.
+  // Binary values of the current profile. Save writes to disk at once, or with
+  // `background` hands the write to the preferences' background writer (TPrefs::
+  // SavePrefsInBackground: the bytes are taken at once, the disk is not waited for).
+  // Load succeeds only when the stored value has exactly `size` bytes.
   //
   // Every write for the current profile (these, its name, volumes and mute) is dropped,
   // with a log line, while there is no profile (the first run, or after the last one was
   // deleted): writing for a profile index creates that profile.
-  void SaveBinary(const std::string& key, const void* data, uint32_t size);
+  void SaveBinary(const std::string& key, const void* data, uint32_t size, bool background = false);
   bool LoadBinary(const std::string& key, void* data, uint32_t size) const;
 
   // --- profiles ----------------------------------------------------------------------------

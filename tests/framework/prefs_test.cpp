@@ -8,7 +8,10 @@
 #include <climits>
 #include <filesystem>
 #include <cstring>
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,6 +57,12 @@ std::string Pattern(uint32_t seed, size_t size) {
     c = char(x & 0xff);
   }
   return s;
+}
+
+// A progress-record-sized value for the exit test.
+const std::string& StateBlobForExit() {
+  static const std::string blob = Pattern(5, 301416);
+  return blob;
 }
 
 std::string GetBin(const TPrefs& p, const std::string& key, int user) {
@@ -320,6 +329,81 @@ TEST_F(PrefsTest, TheSaveFlagOffLeavesTheDiskAloneUntilSavePrefs) {
   EXPECT_EQ(TPrefs(true).GetInt("volume_2", -1, 0), -1);
 }
 
+// A background save writes what SavePrefs writes, keeps the previous file as the backup the
+// same way, and whatever comes next waits for it: a load, a later save (of any store,
+// which then finds the background file as the one to keep), the store's end.
+TEST_F(PrefsTest, ABackgroundSaveWritesWhatASaveWritesAndIsWaitedForByWhatFollows) {
+  auto p = std::make_unique<TPrefs>(false);
+  p->SetInt("n", 1, -1, true);
+  const std::string first = ReadFile(TPrefs::FilePath());
+  p->SetStr("user_name", "Bea", 0, false);
+  p->SetBinary("game_state", "abc", 3, 0, false);
+  p->SavePrefsInBackground();
+  EXPECT_FALSE(p->HasUnsavedChanges()) << "the values are taken";
+  p->SetInt("n", 2, -1, false);  // after the bytes were taken: not in this write
+  TPrefs read(true);
+  EXPECT_EQ(read.GetStr("user_name", "?", 0), "Bea") << "a load waits for the write";
+  EXPECT_EQ(read.GetInt("n", 0), 1);
+  const std::string background = ReadFile(TPrefs::FilePath());
+  EXPECT_EQ(ReadFile(TPrefs::BackupPath()), first);
+  EXPECT_FALSE(FileExists(TPrefs::FilePath() + ".tmp"));
+
+  // The same values saved at once give the same bytes.
+  p->SetInt("n", 1, -1, false);
+  ASSERT_TRUE(p->SavePrefs());
+  EXPECT_EQ(ReadFile(TPrefs::FilePath()), background);
+  EXPECT_EQ(ReadFile(TPrefs::BackupPath()), background);
+
+  // A save right after a background one comes after it: the background file is its backup.
+  p->SetInt("n", 3, -1, false);
+  p->SavePrefsInBackground();
+  p->SetInt("n", 4, -1, true);
+  EXPECT_EQ(TPrefs(true).GetInt("n", 0), 4);
+  ::unlink(TPrefs::FilePath().c_str());
+  EXPECT_EQ(TPrefs(true).GetInt("n", 0), 3);
+  EXPECT_EQ(CountDamaged(mDir), 0);
+
+  // The store's end waits for its write (under the address checker, a write that outlived
+  // its store would touch freed memory when waited for).
+  p->SetInt("n", 5, -1, false);
+  p->SavePrefsInBackground();
+  p.reset();
+  TPrefs::FlushWrites();
+  EXPECT_EQ(TPrefs(true).GetInt("n", 0), 5);
+}
+
+// The process's end waits for a background write: a child that saves in the background and
+// then exits, or stops on a fatal error, at once leaves its values on disk. Its store is
+// never destroyed, so that only the end of the process can wait for the write.
+TEST_F(PrefsTest, TheProcessWaitsForABackgroundWriteBeforeItEnds) {
+  for (const bool fatal : {false, true}) {
+    SCOPED_TRACE(fatal ? "a fatal error" : "the exit");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      alignas(TPrefs) static unsigned char storage[sizeof(TPrefs)];
+      TPrefs* p = new (storage) TPrefs(false);
+      const std::string& blob = StateBlobForExit();
+      p->SetBinary("game_state", blob.data(), uint32_t(blob.size()), 0, false);
+      p->SetInt("fatal", fatal, -1, false);
+      p->SavePrefsInBackground();
+      if (fatal) fw::FatalContentError("stopped");
+      std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (fatal) {
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status;
+    } else {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    TPrefs p(true);
+    EXPECT_EQ(p.LoadedFrom(), TPrefs::Source::kMain);
+    EXPECT_EQ(p.GetInt("fatal", -1), int(fatal));
+    EXPECT_TRUE(GetBin(p, "game_state", 0) == StateBlobForExit());
+  }
+}
+
 TEST_F(PrefsTest, EachSaveKeepsThePreviousFileAsBackup) {
   TPrefs p(false);
   p.SetInt("n", 1);
@@ -548,6 +632,16 @@ TEST_F(PrefsTest, SavingFailsCleanlyWhenTheFolderCannotBeMade) {
   EXPECT_FALSE(p.SavePrefs());
   EXPECT_TRUE(p.HasUnsavedChanges());
   EXPECT_EQ(p.GetInt("n", 0), 1);  // still in memory
+  // In the background: the failure is logged, and the values are unsaved again, once the
+  // write has been waited for.
+  p.SavePrefsInBackground();
+  TPrefs::FlushWrites();
+  EXPECT_TRUE(p.HasUnsavedChanges());
+  EXPECT_EQ(p.GetInt("n", 0), 1);
+  const std::string log = Log();
+  const size_t once = log.find("not saved");
+  ASSERT_NE(once, std::string::npos);
+  EXPECT_NE(log.find("not saved", once + 1), std::string::npos) << log;
 }
 
 // The progress record the writer saves in state n: big enough that writing it takes a
@@ -560,7 +654,8 @@ std::string StateBlob(uint32_t n) {
 }
 
 // The child process: continues the counter found on disk and saves complete states in a
-// loop, reporting each finished save through the pipe. Never returns.
+// loop, in turn through SavePrefs, a setter's write-through and the background writer,
+// reporting each save through the pipe once it returned. Never returns.
 [[noreturn]] void WriterLoop(int reportFd) {
   TPrefs p(true);
   uint32_t n = uint32_t(p.GetInt("counter", 0));
@@ -570,10 +665,12 @@ std::string StateBlob(uint32_t n) {
     p.SetInt("counter", int(n), -1, false);
     p.SetStr("label", "state " + std::to_string(n), 0, false);
     p.SetBinary("game_state", blob.data(), uint32_t(blob.size()), 1, false);
-    if (n % 2) {
+    if (n % 3 == 1) {
       p.SavePrefs();
-    } else {
+    } else if (n % 3 == 2) {
       p.SetInt("current_user", int(n % 4), -1, true);  // the write-through path
+    } else {
+      p.SavePrefsInBackground();  // on disk once the next save begins
     }
     if (::write(reportFd, &n, sizeof n) != sizeof n) ::_exit(3);
   }
@@ -625,15 +722,17 @@ TEST_F(PrefsTest, AKillDuringAWriteLeavesTheLastCompleteStateReadable) {
     while (::read(fds[0], &n, sizeof n) == ssize_t(sizeof n)) lastReported = n;
     ::close(fds[0]);
 
-    // The state on disk is a complete one: every reported save, at most one more.
+    // The state on disk is a complete one: every reported save, at most one more; of a
+    // background save reported last, the write may not have finished.
     TPrefs p(true);
     ASSERT_EQ(p.LoadedFrom(), TPrefs::Source::kMain);
     const uint32_t got = uint32_t(p.GetInt("counter", -1));
-    EXPECT_TRUE(got == lastReported || got == lastReported + 1)
+    const uint32_t least = lastReported % 3 == 0 ? lastReported - 1 : lastReported;
+    EXPECT_TRUE(got >= least && got <= lastReported + 1)
         << "got " << got << ", last reported " << lastReported;
     EXPECT_EQ(p.GetStr("label", "", 0), "state " + std::to_string(got));
     EXPECT_TRUE(GetBin(p, "game_state", 1) == StateBlob(got));
-    if (got % 2 == 0) {
+    if (got % 3 == 2) {
       EXPECT_EQ(p.GetInt("current_user", -1), int(got % 4));
     }
     lastReported = got;

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fw {
 // The folder the preferences live in (set by the platform from --prefs or the default).
-// It is created, with its parents, at the first save.
+// It is created, with its parents, at the first save. Setting it waits for a background
+// write into the old one (TPrefs::FlushWrites).
 void SetPrefsFolder(const std::string& dir);
 const std::string& PrefsFolder();
 }  // namespace fw
@@ -27,12 +29,13 @@ class TPrefs {
   enum class Source { kNone, kMain, kBackup };
 
   // Loads the file from the preferences folder (or its backup when the file is missing
-  // or damaged). `load` false starts empty. A damaged file is renamed aside, logged, and
+  // or damaged), once a background write has finished. `load` false starts empty. A damaged file is renamed aside, logged, and
   // the store starts on defaults; a file sound but for holding more than kMaxUsers
   // profiles is renamed aside too, its global values and first kMaxUsers profiles kept
   // (and saved at once).
   explicit TPrefs(bool load = true);
   // Does not write: values set with the save flag off stay unsaved unless SavePrefs ran.
+  // Waits for this store's background write.
   ~TPrefs();
 
   TPrefs(const TPrefs&) = delete;
@@ -61,11 +64,23 @@ class TPrefs {
                  bool save = true);
   void Remove(const std::string& key, int user = -1, bool save = true);
 
-  // Writes everything to disk (atomically). Answers false when the write failed; the
-  // values stay in memory and the file on disk keeps its previous contents.
+  // Writes everything to disk (atomically), after a background write asked for earlier.
+  // Answers false when the write failed; the values stay in memory and the file on disk
+  // keeps its previous contents.
   bool SavePrefs();
+  // The same write, as safe, made by a background thread: the file's bytes are made now,
+  // from the values as they are, and the temporary file, its fsync, the backup, the
+  // replacing rename and the folder's fsync follow off the calling thread, so that the
+  // caller does not wait for the disk. One write runs at a time: a later save of any
+  // store, a load, setting the folder, the store's end and the process's end (the
+  // platform's shutdown, a fatal error, the exit) wait until it has finished. A failed
+  // write is logged then, and its values count as unsaved again.
+  void SavePrefsInBackground();
+  // Waits until the background write, if one runs, has finished.
+  static void FlushWrites();
 
-  // True when values were changed since the last successful write (or load).
+  // True when values were changed since the last successful write (or load), or since a
+  // background write was asked for.
   bool HasUnsavedChanges() const { return mDirty; }
   Source LoadedFrom() const { return mSource; }
 
@@ -100,6 +115,21 @@ class TPrefs {
              mtimeNs == o.mtimeNs && ctimeNs == o.ctimeNs;
     }
   };
+
+  // What a write has to say (kept for the waiting thread when written in the background),
+  // and the write running in the background.
+  struct Notes;
+  struct Background;
+  static Background* sBackground;
+  // The durable write of the file made of `pieces`, in order: temporary file, fsync, the
+  // current file kept as the backup, rename, the folder's fsync. `known` is the file as
+  // this store last loaded or wrote it. Answers the new file's identity, unknown when the
+  // write failed. It touches no store, so that the background thread can run it.
+  static DiskFile WriteDurably(const std::vector<std::string_view>& pieces, DiskFile known,
+                               Notes& notes);
+  // Encodes what changed and answers the file's pieces (header first), which point into
+  // `head` and the encoded tables.
+  std::vector<std::string_view> MakeImage(std::string* head);
 
   // A table as the last save wrote it, and the checksum of those bytes: a save encodes
   // and checksums only the tables changed since (index 0 the global table, k + 1 profile k).
