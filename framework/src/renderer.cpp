@@ -305,13 +305,17 @@ void TRenderer::EndFrame() {
   m2dDepth = 0;
 }
 
-void TRenderer::Present() {
+void TRenderer::Present(bool mayQueue) {
   Flush();
   const TRect whole(0, 0, mWidth, mHeight);
   if (mCapture) ReadPixels(whole, &mLastFrame);
+  const bool queue = mayQueue && !mQueued;
+  mQueued = false;
   if (mKeepShown) {
     if (mCapture) mShot = mLastFrame;
     else ReadPixels(whole, &mShot);
+  } else if (mWaitFrames && !mCapture && queue) {
+    mQueued = true;
   } else if (mWaitFrames && !mCapture) {
     // A read-back waits until the frame is really drawn. Without it the offscreen driver
     // queues frame after frame, and a long headless run grows without end.
@@ -340,7 +344,7 @@ void TRenderer::EndDraw(bool present) {
   if (!mRen || !mInDraw) return;
   Flush();
   while (mTargets.size() > 1) EndRenderTarget();
-  if (present) Present();
+  if (present) Present(true);
   mInDraw = false;
   m2dDepth = 0;
 }

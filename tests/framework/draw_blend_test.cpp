@@ -1,6 +1,8 @@
 // Blend modes, the clip stack, origins, render targets, map modes and frames, checked on
 // pixels read back from the headless display.
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "draw_test_util.h"
 #include "fw/sprite.h"
@@ -145,6 +147,42 @@ TEST_F(Blend, Begin2dAndBeginDrawAnswerWhetherTheyCanDraw) {
   Ren()->BeginFrame();
   EXPECT_FALSE(Ren()->BeginDraw(false));  // a frame is already being drawn
   Ren()->EndFrame();
+}
+
+// Headless frames are waited for, so that the driver queues none; a loading-bar frame
+// (EndDraw) may stay queued while the load goes on, but never two in a row, and none while
+// shown frames are kept or captured (they are read back whole).
+TEST_F(Blend, OnlyALoadingFrameAfterAWaitedOneStaysQueued) {
+  const auto loadingFrame = [this] {
+    ASSERT_TRUE(Ren()->BeginDraw(true));
+    Ren()->EndDraw(true);
+  };
+  const auto pumpFrame = [this] {
+    Ren()->BeginFrame();
+    Ren()->EndFrame();
+  };
+  const struct {
+    const char* what;
+    std::function<void()> frame;
+    bool queued;
+  } steps[] = {
+      {"a loading frame", loadingFrame, true},   {"a second in a row", loadingFrame, false},
+      {"a third", loadingFrame, true},           {"a pumped frame", pumpFrame, false},
+      {"a loading frame again", loadingFrame, true}, {"a pumped frame after it", pumpFrame, false},
+  };
+  for (const auto& step : steps) {
+    step.frame();
+    EXPECT_EQ(Ren()->IsFrameQueued(), step.queued) << step.what;
+  }
+  for (const char* reading : {"kept", "captured"}) {
+    SCOPED_TRACE(reading);
+    if (std::string(reading) == "kept") Ren()->KeepShownFrames(true);
+    else Ren()->SetOption("capture_frames", "1");
+    loadingFrame();
+    EXPECT_FALSE(Ren()->IsFrameQueued());
+    Ren()->KeepShownFrames(false);
+    Ren()->SetOption("capture_frames", "0");
+  }
 }
 
 // Draws a known picture into a render target outside any frame, then draws the target

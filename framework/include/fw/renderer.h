@@ -118,8 +118,14 @@ class TRenderer {
   // of it so far) to a PNG file.
   bool SaveFrame(const std::string& path);
   // While on, every frame shown is waited for (a one-pixel read-back) before it is
-  // presented, so that a driver that never blocks (offscreen) queues no frames.
+  // presented, so that a driver that never blocks (offscreen) queues no frames. A frame
+  // outside the frame pump (EndDraw, a loading bar) is the exception: the load it shows
+  // goes on while the driver draws it, and the next frame waited for waits for it too
+  // (the driver draws in order). Of two such frames in a row the second is waited for, so
+  // at most one frame is ever queued.
   void SetWaitForFrames(bool on) { mWaitFrames = on; }
+  // Whether the last frame shown was left to the driver without being waited for.
+  bool IsFrameQueued() const { return mQueued; }
 
   // --- what the game calls --------------------------------------------------------------
   // Options: "new_subtractive" ("0" default, "1": subtract weights the source by its
@@ -249,7 +255,8 @@ class TRenderer {
   void PrepareState(SDL_Texture* tex, bool untextured);
   int SdlBlend() const;
   void ProcessPendingReset();
-  void Present();
+  // `mayQueue`: the frame need not be waited for (see SetWaitForFrames).
+  void Present(bool mayQueue = false);
   // Reads the display's back buffer, whatever target is current.
   bool ReadDisplay(std::vector<uint32_t>* out);
   static int EventWatch(void* self, union SDL_Event* e);
@@ -270,6 +277,7 @@ class TRenderer {
   bool mCapture = false;
   bool mKeepShown = false;
   bool mWaitFrames = false;
+  bool mQueued = false;  // the last frame shown was not waited for
   bool mSubtractOk = true, mMultiplyOk = true;
   int mPendingReset = 0;  // 1 targets lost, 2 device lost
   std::vector<Target> mTargets;
