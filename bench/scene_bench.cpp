@@ -37,6 +37,7 @@
 #include "bench_common.h"
 #include "fw/file.h"
 #include "fw/platform.h"
+#include "fw/prefs.h"
 #include "fw/renderer.h"
 #include "fw/sprite.h"
 #include "fw/texture.h"
@@ -307,11 +308,14 @@ struct Game {
     }
     return screen->GetPhase() == morvanto::kPhasePlay;
   }
-  // Takes every window above the main loop's off and lets them go.
+  // Takes every window above the main loop's off and lets them go; the opening's save,
+  // written in the background, is finished here too, so that no side's clock runs while
+  // the disk works for it.
   void Close() {
     const std::vector<TModalWindow*>& stack = wm->GetModalStack();
     if (stack.size() > 1) wm->PopModal(stack[1]);
     for (int i = 0; i < 20 && morvanto::gameScreenAlive; ++i) platform->RunFrame();
+    TPrefs::FlushWrites();
   }
   void Stop() {
     using namespace morvanto;

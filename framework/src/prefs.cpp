@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include <zlib.h>
@@ -710,7 +711,13 @@ void TPrefs::SavePrefsInBackground() {
   b->known = mOnDisk;
   for (std::string_view piece : MakeImage(&head)) b->image.append(piece);
   mDirty = false;
-  b->thread = std::thread([b] { b->written = WriteDurably({b->image}, b->known, b->notes); });
+  try {
+    b->thread = std::thread([b] { b->written = WriteDurably({b->image}, b->known, b->notes); });
+  } catch (const std::system_error& e) {
+    // No thread to be had: the write is made here and now, as safe.
+    b->notes.Add("Preferences: writing in the background is not possible (%s)", e.what());
+    b->written = WriteDurably({b->image}, b->known, b->notes);
+  }
   sBackground = b;
 }
 
@@ -721,7 +728,7 @@ void TPrefs::FlushWrites() {
   // In a forked child the thread is the parent's: the child neither waits for it nor
   // learns its outcome (its copy of the store never wrote).
   if (b->pid != ::getpid()) return;
-  b->thread.join();
+  if (b->thread.joinable()) b->thread.join();
   b->notes.Write();
   if (b->written.known) {
     b->owner->mOnDisk = b->written;
