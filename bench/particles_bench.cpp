@@ -134,6 +134,10 @@ Result RunOne(int systems, int perSystem, int rounds, int frames, bench::PlainSd
     for (auto& s : all) s->Update(16);
     r->BeginDraw(true);
     for (auto& s : all) s->Draw(TVec3());
+    // A frame outside the pump is not waited for by the layer itself: waited here, as the
+    // plain side's is.
+    r->Flush();
+    bench::WaitDrawn(r->GetSdlRenderer());
     r->EndDraw(true);
   };
   const auto ms = bench::Interleave(rounds, frames,

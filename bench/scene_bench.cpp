@@ -113,7 +113,11 @@ struct LayerScene {
     const SpriteDrawSpec env;
     background->Draw(env);
     for (const auto& s : sprites) s->Draw(env);
-    r->EndDraw(true);  // waits for the frame (headless), then presents
+    // A frame outside the pump is not waited for by the layer itself: waited here, as the
+    // limit's is.
+    r->Flush();
+    bench::WaitDrawn(r->GetSdlRenderer());
+    r->EndDraw(true);
   }
 };
 
