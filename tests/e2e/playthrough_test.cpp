@@ -78,7 +78,7 @@ RecordField SceneProgress(uint32_t visit, long progress) {
           },
           progress};
 }
-[[maybe_unused]] RecordField MinigameProgress(uint32_t key, long progress) {
+RecordField MinigameProgress(uint32_t key, long progress) {
   return {"progress of minigame record " + std::to_string(key),
           [key](const ProgressRecord& r) {
             ScreenRecord s;
@@ -103,6 +103,7 @@ SoundExpectation SilenceIn(double fromMs, double toMs, const std::string& what) 
 struct Stage {
   std::string name;           // also its script: tests/e2e/playthrough/<name>.txt
   long frames = 0;            // the frame limit, a safety net: every script quits
+  uint32_t stepMs = 16;       // virtual ms per frame: 32 halves the work of a long stage
   std::vector<std::string> log;  // lines the debug log must have, in this order
   std::vector<RecordField> record;  // of the current profile
   std::vector<SoundExpectation> sound;
@@ -182,6 +183,7 @@ StageOutcome PlayStage(const Stage& stage, const std::string& prefs, const Playt
   run.prefs = prefs;
   run.input = testsupport::ReadFile(StageScript(stage.name));
   run.frames = stage.frames;
+  run.stepMs = stage.stepMs;
   run.timeoutSeconds = 200;
   const auto start = std::chrono::steady_clock::now();
   const testsupport::GameRunResult r = testsupport::RunHeadless("playthrough-" + stage.name, run);
@@ -280,7 +282,9 @@ std::vector<StageOutcome> Play(const std::vector<Stage>& stages, const Playthrou
 // ---------------------------------------------------------------------------------------
 // The stages of the sample game.
 
-// The times in the sound checks are those of each stage's own script.
+// The times in the sound checks are those of each stage's own script. Every screen plays
+// its music under its other sounds, so a stretch of play has sound even where no single
+// sound of it stands out of the music.
 // From the first run to the tutorial left half-way and resumed.
 std::vector<Stage> FirstStages() {
   std::vector<Stage> stages;
@@ -339,10 +343,150 @@ std::vector<Stage> FirstStages() {
   return stages;
 }
 
-// From the card test to the beasts' visit: every gameplay mode of the first visits, the
-// memory game left and resumed, the guessing game. (To be recorded along the map's road
-// since the yard waits for rank 2; the scripts 06 to 09 kept from before are stale.)
-std::vector<Stage> MiddleStages() { return {}; }
+// From the memory game to the beasts' visit: the minigame and the card test that the
+// tutorial's end opens, and every gameplay mode of the catalogue's next visits. The stages
+// run at 32 ms frames (the timings are the scripts' own, in virtual ms).
+std::vector<Stage> MiddleStages() {
+  std::vector<Stage> stages;
+  {
+    // One scene done: the memory game's popup. Its game left half-way; on the way back
+    // the map brings the card test's popup, since the yard's visit waits for rank 2.
+    Stage s;
+    s.name = "06-memory-left";
+    s.frames = 1000;
+    s.stepMs = 32;
+    s.log = {"dialog umw_reward: minigame_0", "main loop: opening screens/pexeso.lua",
+             "main loop: opening screens/map_menu.lua", "dialog umw_intro: minigame_3"};
+    // Nothing is paid or earned yet; the zebras are the memory game's first pair found.
+    s.record = {Stars(20), Rank(1), VisitsDone(1), TipShown(15), TipShown(19), MinigameProgress(11, 1)};
+    s.sound = {SoundIn(19000, 20500, "the memory game (its music, the cards turned)")};
+    stages.push_back(s);
+  }
+  {
+    Stage s;
+    s.name = "07-memory-resumed";
+    s.frames = 1250;
+    s.stepMs = 32;
+    s.log = {"main loop: opening screens/pexeso.lua", "dialog umw_reward: pexeso_debriefing_11",
+             "main loop: opening screens/map_menu.lua"};
+    // The memory game's whole reward (no misses, so no penalty); a minigame earns no
+    // pausal bonus and is no visit of the catalogue.
+    s.record = {Stars(20 + 10), VisitsDone(1), MinigameProgress(11, morvanto::kProgressCompleted)};
+    s.sound = {SoundIn(13500, 20000, "the memory game (its music, the cards turned)"), SoundIn(26000, 29500, "the statistics")};
+    stages.push_back(s);
+  }
+  {
+    // The card test from its map icon: three rounds to a pass with two mistakes (of two
+    // allowed), the results, the promotion's intermezzo, the map with the yard open.
+    Stage s;
+    s.name = "08-card-test";
+    s.frames = 1700;
+    s.stepMs = 32;
+    // A fresh deck is shuffled on the wall clock: the stage deals tests 1, 2, 1.
+    s.prepare = [](ProgressRecord& r) {
+      r.cardDeck[0] = 1;
+      r.cardDeck[1] = 2;
+      r.cardDeck[2] = 1;
+      r.cardsLeft = 3;
+    };
+    s.log = {"main loop: opening screens/cardtest.lua", "dialog umw_reward: cardtest_umw_2",
+             "main loop: opening screens/intermezzo_first.lua", "main loop: opening screens/map_menu.lua"};
+    // The fee of test1 (20) is paid, a test pays no reward; the pass raises the rank and
+    // leaves a fresh record for the next test.
+    s.record = {Stars(30 - 20), Rank(2), VisitsDone(1), MinigameProgress(2, 0),
+                {"card test fee paid", [](const ProgressRecord& r) { return long(r.cardTestFeePaid); }, 0}};
+    s.sound = {SoundIn(8500, 9600, "the card test (its music, the cards put into their slots)")};
+    stages.push_back(s);
+  }
+  // The visits from here on each pay their reward less their penalty points, and their
+  // pausal bonus (visits 3 and 4: 15 + 5, the others 10 + 5).
+  {
+    Stage s;
+    s.name = "09-yard";
+    s.frames = 1300;
+    s.stepMs = 32;
+    s.log = {"main loop: opening screens/elephants.lua", "dialog umw_reward: elephants_debriefing_1",
+             "dialog did_you_know", "main loop: opening screens/map_menu.lua"};
+    s.record = {Stars(10 + 10 + 5), Rank(2), VisitDone(1), VisitsDone(2), SceneProgress(1, morvanto::kProgressCompleted)};
+    s.sound = {SoundIn(11500, 16000, "the yard (its music, the finds)")};
+    stages.push_back(s);
+  }
+  {
+    Stage s;
+    s.name = "10-shore";
+    s.frames = 1150;
+    s.stepMs = 32;
+    s.log = {"main loop: opening screens/polar_animals.lua", "dialog umw_reward: polar_animals_debriefing_7",
+             "main loop: opening screens/map_menu.lua"};
+    s.record = {Stars(25 + 10 + 5), VisitDone(7), VisitsDone(3), SceneProgress(7, morvanto::kProgressCompleted)};
+    s.sound = {SoundIn(11500, 15700, "the shore (its music, the litter taken and dropped)")};
+    stages.push_back(s);
+  }
+  {
+    Stage s;
+    s.name = "11-shore-and-yard";
+    s.frames = 1900;
+    s.stepMs = 32;
+    s.log = {"main loop: opening screens/polar_animals.lua", "main loop: opening screens/map_menu.lua",
+             "main loop: opening screens/elephants.lua", "dialog did_you_know",
+             "main loop: opening screens/map_menu.lua"};
+    s.record = {Stars(40 + 2 * (10 + 5)), VisitDone(20), VisitDone(21), VisitsDone(5),
+                SceneProgress(20, morvanto::kProgressCompleted), SceneProgress(21, morvanto::kProgressCompleted)};
+    stages.push_back(s);
+  }
+  {
+    // Six visits done: back on the map the guessing game's popup.
+    Stage s;
+    s.name = "12-savannah";
+    s.frames = 1350;
+    s.stepMs = 32;
+    s.log = {"main loop: opening screens/african_savannah.lua", "dialog umw_reward: african_savannah_debriefing_3",
+             "dialog did_you_know", "main loop: opening screens/map_menu.lua", "dialog umw_reward: minigame_1"};
+    // The wrong food is one penalty point.
+    s.record = {Stars(70 + 15 - 1 + 5), VisitDone(3), VisitsDone(6), TipShown(16),
+                SceneProgress(3, morvanto::kProgressCompleted)};
+    s.sound = {SoundIn(11500, 16500, "the savannah (its music, the feeding)")};
+    stages.push_back(s);
+  }
+  {
+    Stage s;
+    s.name = "13-guessing-game";
+    s.frames = 1900;
+    s.stepMs = 32;
+    s.log = {"main loop: opening screens/kufr.lua", "dialog umw_reward: kufr_debriefing_12",
+             "main loop: opening screens/map_menu.lua"};
+    // The reward less the fifth cover of the first round (four are free in each round);
+    // a minigame earns no pausal bonus and is no visit.
+    s.record = {Stars(89 + 10 - 1), VisitsDone(6), MinigameProgress(12, morvanto::kProgressCompleted)};
+    s.sound = {SoundIn(13000, 15500, "the guessing game (its music, the covers lifted)")};
+    stages.push_back(s);
+  }
+  {
+    Stage s;
+    s.name = "14-yard-camera";
+    s.frames = 1150;
+    s.stepMs = 32;
+    s.log = {"main loop: opening screens/elephants.lua", "dialog umw_reward: elephants_debriefing_1",
+             "dialog did_you_know", "main loop: opening screens/map_menu.lua"};
+    s.record = {Stars(98 + 15 + 5), VisitDone(4), VisitsDone(7), SceneProgress(4, morvanto::kProgressCompleted)};
+    s.sound = {SoundIn(11800, 15500, "the camera visit (its music, the photographs)")};
+    stages.push_back(s);
+  }
+  {
+    Stage s;
+    s.name = "15-beasts";
+    s.frames = 1250;
+    s.stepMs = 32;
+    s.log = {"main loop: opening screens/beasts.lua", "dialog umw_reward: beasts_debriefing_6", "dialog did_you_know",
+             "main loop: opening screens/map_menu.lua"};
+    // The wrong animal is one penalty point.
+    s.record = {Stars(118 + 10 - 1 + 5), Rank(2), VisitDone(6), VisitsDone(8),
+                SceneProgress(6, morvanto::kProgressCompleted)};
+    s.sound = {SoundIn(11000, 18500, "the wood (its music, the animals clicked)")};
+    stages.push_back(s);
+  }
+  return stages;
+}
 
 // The repeats, the minigames whose popups they bring, the milestone with the TV studio
 // and the outro. (To be recorded anew; the scripts 10 and 11 kept from before are stale.)
