@@ -1,6 +1,8 @@
-// The sample game's first screen, headless: the steps of first_screen.steps (the first
-// screen, the exit confirmation, "No", "Yes") played as an input script, each frame they
-// show compared with its golden frame, and the run ending through the confirmation.
+// The sample game's first screens, headless: the steps of first_screen.steps (the intro,
+// the name, the main menu, the map with its welcome, the first visit opened and left, the
+// map's return to the main menu, the exit confirmation, "No", "Yes") played as an input
+// script, each frame they show compared with its golden frame, and the run ending through
+// the confirmation.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +27,7 @@ TEST(FirstScreen, HeadlessRunShowsTheGoldenFramesOfItsStepsAndLeaves) {
   testsupport::GameRun run;
   run.input = script.input;
   run.frames = long(script.endMs / run.stepMs);
+  run.timeoutSeconds = 220;  // a sanitized build on a loaded machine runs it slowly
   const testsupport::GameRunResult r = testsupport::RunHeadless("e2e-first-screen", run);
   const std::string& log = r.log;
   ASSERT_EQ(r.exitCode, 0) << r.output << log;

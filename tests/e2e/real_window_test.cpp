@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,14 +68,23 @@ class RealWindow : public ::testing::Test {
     if (!testsupport::LoadPng(testsupport::GoldenPath(step.text), &golden, &error))
       return ::testing::AssertionFailure() << "checkpoint '" << step.text << "': " << error
                                            << " (the headless test makes it)";
-    const auto end = Clock::now() + std::chrono::milliseconds(kStepTimeoutMs);
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::milliseconds(kStepTimeoutMs);
     bool captured = false;
     int matches = 0;
     do {
       captured = mX.Capture(mWindow, mDir, &shown, &error);
       const auto d = testsupport::CompareFrames(golden, shown, options.channelTolerance);
       matches = captured && d.sameSize && d.differing <= options.maxDifferingPixels ? matches + 1 : 0;
-      if (matches == 2) return ::testing::AssertionSuccess();
+      if (matches == 2) {
+        // How close the window came to the bound, for a look at a run on a loaded machine.
+        std::printf("checkpoint %s: shown after %lld ms, %zu of at most %zu pixels differ\n",
+                    step.text.c_str(),
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               Clock::now() - start).count()),
+                    d.differing, options.maxDifferingPixels);
+        return ::testing::AssertionSuccess();
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(matches ? 100 : 250));
     } while (Clock::now() < end && mGame.Running());
     if (!captured) return ::testing::AssertionFailure() << "checkpoint '" << step.text << "': " << error;
@@ -130,6 +140,9 @@ TEST_F(RealWindow, TheGameFollowsTheFirstScreenStepsInAnXWindowAndLeavesWithStat
         break;
       case ScreenStep::kClick:
         ASSERT_TRUE(mX.Click(mWindow, s.x, s.y)) << "xdotool could not click";
+        break;
+      case ScreenStep::kMove:
+        ASSERT_TRUE(mX.Move(mWindow, s.x, s.y)) << "xdotool could not move the pointer";
         break;
       case ScreenStep::kType:
         ASSERT_TRUE(mX.Type(s.text)) << "xdotool could not type";

@@ -11,7 +11,7 @@ namespace {
 
 // Virtual time the headless run gives each kind of step.
 constexpr unsigned kFirstStepMs = 1000;
-constexpr unsigned kSettleMs = 1000;  // after a click or a typed text
+constexpr unsigned kSettleMs = 1000;  // after a click, a move or a typed text
 constexpr unsigned kShotMs = 100;
 constexpr unsigned kEndMs = 5000;     // the run must end by then after the last step
 
@@ -59,9 +59,9 @@ bool ParseScreenSteps(const std::string& text, std::vector<ScreenStep>* steps, s
       } else {
         in.clear();
       }
-    } else if (word == "click") {
-      s.kind = ScreenStep::kClick;
-      if (!(in >> s.x >> s.y)) return fail("expected X Y after click");
+    } else if (word == "click" || word == "move") {
+      s.kind = word == "click" ? ScreenStep::kClick : ScreenStep::kMove;
+      if (!(in >> s.x >> s.y)) return fail("expected X Y after " + word);
     } else if (word == "wait") {
       s.kind = ScreenStep::kWait;
       if (!(in >> s.ms) || s.ms < 0) return fail("expected milliseconds after wait");
@@ -102,7 +102,8 @@ HeadlessScript ToInputScript(const std::vector<ScreenStep>& steps) {
         t += kShotMs;
         break;
       case ScreenStep::kClick:
-        in << t << " click " << s.x << " " << s.y << "\n";
+      case ScreenStep::kMove:
+        in << t << (s.kind == ScreenStep::kClick ? " click " : " move ") << s.x << " " << s.y << "\n";
         t += kSettleMs;
         break;
       case ScreenStep::kType:

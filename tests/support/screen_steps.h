@@ -7,12 +7,13 @@
 //                    N bounds the pixels a real window may show otherwise (parts that
 //                    move on the real clock), beyond what the headless run may
 //   click X Y        a left click at (X, Y) of the game's window
+//   move X Y         the pointer moves to (X, Y) of the game's window, without a click
 //   type TEXT        the characters of TEXT typed
 //   wait MS          nothing for MS milliseconds (headless: virtual ones)
 //   ends             the game ends by itself, with status 0
 //
-// Headless, the steps become an input script: each step at its own time (a click or a
-// typed text is given a second to take effect), `shows` as a `shot` line whose frame is
+// Headless, the steps become an input script: each step at its own time (a click, a move
+// or a typed text is given a second to take effect), `shows` as a `shot` line whose frame is
 // ShotName(index of the step).png. In a window the test waits, at each `shows`, until the
 // window shows the frame.
 #pragma once
@@ -23,9 +24,9 @@
 namespace testsupport {
 
 struct ScreenStep {
-  enum Kind { kLog, kShows, kClick, kType, kWait, kEnds } kind = kLog;
+  enum Kind { kLog, kShows, kClick, kMove, kType, kWait, kEnds } kind = kLog;
   std::string text;      // the log line, the checkpoint, the typed text
-  int x = 0, y = 0;      // the click
+  int x = 0, y = 0;      // the click, the move
   int ms = 0;            // the wait
   long windowExtraPixels = 0;  // shows: what a real window may differ by beyond the bound
   int line = 0;          // in the file

@@ -199,8 +199,17 @@ bool XSession::Geometry(const std::string& window, int* x, int* y, int* width, i
 }
 
 bool XSession::Click(const std::string& window, int x, int y) {
-  return Run("xdotool mousemove --window " + Quoted(window) + " --sync " + std::to_string(x) + " " +
+  // Without --sync, which waits for the pointer to move and so stalls (some 15 s) when it
+  // is there already, as on a second click at one place; the move and the click go to the
+  // server in order on one connection, so the click lands where the pointer went.
+  return Run("xdotool mousemove --window " + Quoted(window) + " " + std::to_string(x) + " " +
              std::to_string(y) + " click 1")
+             .first == 0;
+}
+
+bool XSession::Move(const std::string& window, int x, int y) {
+  return Run("xdotool mousemove --window " + Quoted(window) + " " + std::to_string(x) + " " +
+             std::to_string(y))
              .first == 0;
 }
 

@@ -65,6 +65,8 @@ class XSession {
   bool Geometry(const std::string& window, int* x, int* y, int* width, int* height);
   // Moves the pointer to (x, y) of the window and clicks the left button.
   bool Click(const std::string& window, int x, int y);
+  // Only moves the pointer there.
+  bool Move(const std::string& window, int x, int y);
   // Types the text's characters into the window under the pointer (there is no window
   // manager: the keyboard focus follows the pointer).
   bool Type(const std::string& text);
