@@ -488,9 +488,52 @@ std::vector<Stage> MiddleStages() {
   return stages;
 }
 
+// The stars the middle stages leave (the last middle stage's record).
+constexpr long kStarsAfterMiddle = 100;
+
 // The repeats, the minigames whose popups they bring, the milestone with the TV studio
-// and the outro. (To be recorded anew; the scripts 10 and 11 kept from before are stale.)
-std::vector<Stage> LastStages() { return {}; }
+// and the outro.
+std::vector<Stage> LastStages() {
+  std::vector<Stage> stages;
+  // The developer's launch (Tab held) marks a visit done without playing it: no stars.
+  const auto developerMode = [](ProgressRecord& r) { r.developerMode = 1; };
+  // These stages play at 31 frames a second, the same game in half the frames.
+  const auto stage = [](const std::string& name, long frames) {
+    Stage s;
+    s.name = name;
+    s.frames = frames;
+    s.stepMs = 32;
+    return s;
+  };
+  {
+    Stage s = stage("20-repeats-to-ten", 900);
+    s.prepare = developerMode;
+    s.log = {"main loop: opening screens/map_menu.lua", "dialog umw_reward: minigame_4"};
+    s.record = {Stars(kStarsAfterMiddle), Rank(2), VisitsDone(10), VisitDone(22), VisitDone(23), TipShown(18),
+                TipShown(17, false)};
+    stages.push_back(s);
+  }
+  {
+    Stage s = stage("21-channel", 2400);
+    s.log = {"main loop: opening screens/channel.lua", "reaches channel_rg_consumer2",
+             "main loop: opening screens/map_menu.lua"};
+    // The game's reward of 5 (no flat bonus for a minigame), and its score of 2, the two
+    // cans fed right, added by the statistics.
+    s.record = {Stars(kStarsAfterMiddle + 5 + 2), VisitsDone(10), MinigameProgress(14, morvanto::kProgressCompleted)};
+    stages.push_back(s);
+  }
+  {
+    Stage s = stage("22-improper-coll", 1300);
+    s.prepare = developerMode;
+    s.log = {"main loop: opening screens/elephants.lua", "dialog umw_reward: elephants_umw_1",
+             "dialog umw_reward: elephants_debriefing_1", "main loop: opening screens/map_menu.lua"};
+    // Visit 25's reward of 12 and its flat bonus of 5, with no hint used.
+    s.record = {Stars(kStarsAfterMiddle + 7 + 12 + 5), VisitsDone(12), VisitDone(24), VisitDone(25),
+                SceneProgress(25, morvanto::kProgressCompleted)};
+    stages.push_back(s);
+  }
+  return stages;
+}
 
 std::vector<Stage> SampleStages() {
   std::vector<Stage> stages = FirstStages();
