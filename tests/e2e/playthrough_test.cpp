@@ -532,6 +532,33 @@ std::vector<Stage> LastStages() {
                 SceneProgress(25, morvanto::kProgressCompleted)};
     stages.push_back(s);
   }
+  {
+    Stage s = stage("23-jigsaw", 2200);
+    s.prepare = developerMode;
+    s.log = {"dialog umw_reward: minigame_2", "main loop: opening screens/puzzle_1.lua",
+             "main loop: opening screens/map_menu.lua"};
+    // The jigsaw's reward of 10 with no wrong placement (no flat bonus for a minigame).
+    s.record = {Stars(kStarsAfterMiddle + 24 + 10), VisitsDone(16), VisitDone(29), TipShown(17),
+                MinigameProgress(13, morvanto::kProgressCompleted)};
+    stages.push_back(s);
+  }
+  {
+    Stage s = stage("24-milestone", 2600);
+    s.prepare = developerMode;
+    s.log = {"main loop: opening screens/elephants.lua", "main loop: opening screens/tv_studio.lua",
+             "main loop: opening screens/outro.lua", "dialog umw_intro: outro_umw_1",
+             "main loop: opening screens/map_menu.lua"};
+    // The outro starts the game anew: a fresh record, whose intro the main loop marks seen.
+    // (The catalogue's minigames get fresh records.)
+    s.record = {Stars(0), Rank(1), VisitsDone(0), TipShown(48), TipShown(31, false),
+                MinigameProgress(13, 0)};
+    // The studio has no music of its own: its jingle, the lines without a voice, the
+    // trophy's star; then the outro's music.
+    s.sound = {SoundIn(45500, 46200, "the studio's jingle"),
+               SilenceIn(46700, 57400, "the broadcast's lines"),
+               SoundIn(57500, 57700, "the trophy's star"), SoundIn(61000, 65000, "the outro's music")};
+    stages.push_back(s);
+  }
   return stages;
 }
 
