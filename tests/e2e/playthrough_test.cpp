@@ -489,7 +489,7 @@ std::vector<Stage> MiddleStages() {
 }
 
 // The stars the middle stages leave (the last middle stage's record).
-constexpr long kStarsAfterMiddle = 100;
+constexpr long kStarsAfterMiddle = 132;
 
 // The repeats, the minigames whose popups they bring, the milestone with the TV studio
 // and the outro.
@@ -514,7 +514,7 @@ std::vector<Stage> LastStages() {
     stages.push_back(s);
   }
   {
-    Stage s = stage("21-channel", 2400);
+    Stage s = stage("21-channel", 2200);
     s.log = {"main loop: opening screens/channel.lua", "reaches channel_rg_consumer2",
              "main loop: opening screens/map_menu.lua"};
     // The game's reward of 5 (no flat bonus for a minigame), and its score of 2, the two
