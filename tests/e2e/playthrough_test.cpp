@@ -488,7 +488,7 @@ std::vector<Stage> MiddleStages() {
   return stages;
 }
 
-// The stars the middle stages leave (the last middle stage's record).
+// The stars the middle stages leave (the record after the beasts' visit).
 constexpr long kStarsAfterMiddle = 132;
 
 // The repeats, the minigames whose popups they bring, the milestone with the TV studio
@@ -508,6 +508,7 @@ std::vector<Stage> LastStages() {
   {
     Stage s = stage("20-repeats-to-ten", 900);
     s.prepare = developerMode;
+    // Ten visits done: the channel game's popup, and its icon opens.
     s.log = {"main loop: opening screens/map_menu.lua", "dialog umw_reward: minigame_4"};
     s.record = {Stars(kStarsAfterMiddle), Rank(2), VisitsDone(10), VisitDone(22), VisitDone(23), TipShown(18),
                 TipShown(17, false)};
@@ -527,7 +528,7 @@ std::vector<Stage> LastStages() {
     s.prepare = developerMode;
     s.log = {"main loop: opening screens/elephants.lua", "dialog umw_reward: elephants_umw_1",
              "dialog umw_reward: elephants_debriefing_1", "main loop: opening screens/map_menu.lua"};
-    // Visit 25's reward of 12 and its flat bonus of 5, with no hint used.
+    // Visit 25's reward of 12 and its flat bonus of 5, with no hint used and no wrong click.
     s.record = {Stars(kStarsAfterMiddle + 7 + 12 + 5), VisitsDone(12), VisitDone(24), VisitDone(25),
                 SceneProgress(25, morvanto::kProgressCompleted)};
     stages.push_back(s);
@@ -537,7 +538,8 @@ std::vector<Stage> LastStages() {
     s.prepare = developerMode;
     s.log = {"dialog umw_reward: minigame_2", "main loop: opening screens/puzzle_1.lua",
              "main loop: opening screens/map_menu.lua"};
-    // The jigsaw's reward of 10 with no wrong placement (no flat bonus for a minigame).
+    // Sixteen visits done: the jigsaw's popup. The jigsaw's reward of 10 with no wrong
+    // placement (no flat bonus for a minigame), after the channel's 7 and visit 25's 17.
     s.record = {Stars(kStarsAfterMiddle + 24 + 10), VisitsDone(16), VisitDone(29), TipShown(17),
                 MinigameProgress(13, morvanto::kProgressCompleted)};
     stages.push_back(s);
@@ -545,7 +547,10 @@ std::vector<Stage> LastStages() {
   {
     Stage s = stage("24-milestone", 2600);
     s.prepare = developerMode;
-    s.log = {"main loop: opening screens/elephants.lua", "main loop: opening screens/tv_studio.lua",
+    // Visit 33 is the twentieth visit done: its leave reaches the milestone, and the main
+    // loop opens the TV studio next.
+    s.log = {"main loop: opening screens/elephants.lua", "dialog umw_reward: elephants_debriefing_1",
+             "dialog did_you_know", "main loop: opening screens/tv_studio.lua",
              "main loop: opening screens/outro.lua", "dialog umw_intro: outro_umw_1",
              "main loop: opening screens/map_menu.lua"};
     // The outro starts the game anew: a fresh record, whose intro the main loop marks seen.
