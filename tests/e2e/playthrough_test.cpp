@@ -506,7 +506,7 @@ std::vector<Stage> LastStages() {
     return s;
   };
   {
-    Stage s = stage("20-repeats-to-ten", 900);
+    Stage s = stage("16-repeats-to-ten", 900);
     s.prepare = developerMode;
     // Ten visits done: the channel game's popup, and its icon opens.
     s.log = {"main loop: opening screens/map_menu.lua", "dialog umw_reward: minigame_4"};
@@ -515,7 +515,7 @@ std::vector<Stage> LastStages() {
     stages.push_back(s);
   }
   {
-    Stage s = stage("21-channel", 2200);
+    Stage s = stage("17-channel", 2200);
     s.log = {"main loop: opening screens/channel.lua", "reaches channel_rg_consumer2",
              "main loop: opening screens/map_menu.lua"};
     // The game's reward of 5 (no flat bonus for a minigame), and its score of 2, the two
@@ -524,7 +524,7 @@ std::vector<Stage> LastStages() {
     stages.push_back(s);
   }
   {
-    Stage s = stage("22-improper-coll", 1300);
+    Stage s = stage("18-improper-coll", 1300);
     s.prepare = developerMode;
     s.log = {"main loop: opening screens/elephants.lua", "dialog umw_reward: elephants_umw_1",
              "dialog umw_reward: elephants_debriefing_1", "main loop: opening screens/map_menu.lua"};
@@ -534,7 +534,7 @@ std::vector<Stage> LastStages() {
     stages.push_back(s);
   }
   {
-    Stage s = stage("23-jigsaw", 2200);
+    Stage s = stage("19-jigsaw", 2200);
     s.prepare = developerMode;
     s.log = {"dialog umw_reward: minigame_2", "main loop: opening screens/puzzle_1.lua",
              "main loop: opening screens/map_menu.lua"};
@@ -545,7 +545,7 @@ std::vector<Stage> LastStages() {
     stages.push_back(s);
   }
   {
-    Stage s = stage("24-milestone", 2600);
+    Stage s = stage("20-milestone", 2600);
     s.prepare = developerMode;
     // Visit 33 is the twentieth visit done: its leave reaches the milestone, and the main
     // loop opens the TV studio next.
