@@ -331,6 +331,8 @@ class GameScreen : public EscapeHandler {
   void CloseTip();
   // The tutorial's one-time tips, every frame whose updates run.
   void RunTutorialTips();
+  // The first scene's introduction, when it is due in this frame: whether it opened.
+  bool OpenSceneIntroductionIfDue();
   const TTextGraphic* GetTipText() const { return mTipText.get(); }
   VisualItemSet* GetTipWindow() const { return mTipWindow; }
   VisualItemSet* GetTipArrow() const { return mTipArrow; }

@@ -107,6 +107,9 @@ void GameScreen::PhaseStart() {}
 
 void GameScreen::PhaseIntro() {
   if (!mAvatarSequencer || mAvatarSequencer->GetProgress() < kRequesterAt) return;
+  // A frame opens one requester: when the first scene's introduction (or anything else)
+  // opened one in this frame, the intro's waits for the next rather than being refused.
+  if (OpenSceneIntroductionIfDue() || mFrameRequester != nullptr) return;
   ShowIntroRequester();
   mAvatarSequencer->Pause();
   PauseIfAny(mAvatarRankSequencer);

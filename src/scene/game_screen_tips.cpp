@@ -131,6 +131,20 @@ void GameScreen::CloseTip() {
   }
 }
 
+// The first scene of a profile explains itself, just before the intro requester. The
+// tutorial's tips run on the frames the frame-rate monitor lets through, the intro on every
+// frame, so the intro asks here too before it opens: a slow machine never loses it.
+bool GameScreen::OpenSceneIntroductionIfDue() {
+  GameState* state = GameState::Instance();
+  if (!state->IsTipPending(kTipSceneIntroBit) || GetPhase() != kPhaseIntro || !mAvatarSequencer ||
+      mAvatarSequencer->GetProgress() < kSceneIntroAt || state->SelectedGameplay() == kMinigameMode ||
+      mFrameRequester != nullptr)
+    return false;
+  state->MarkTipShown(kTipSceneIntroBit);
+  OpenRequester(kIntroRequesterScript, "basic_scene_info");
+  return true;
+}
+
 void GameScreen::RunTutorialTips() {
   GameState* state = GameState::Instance();
   auto pending = [state](uint32_t tip) { return state->IsTipPending(tip); };
@@ -141,13 +155,7 @@ void GameScreen::RunTutorialTips() {
   const int mode = state->SelectedGameplay();
   const int32_t phase = GetPhase();
 
-  // The first scene of a profile explains itself, just before the intro requester.
-  if (pending(kTipSceneIntroBit) && phase == kPhaseIntro && mAvatarSequencer &&
-      mAvatarSequencer->GetProgress() >= kSceneIntroAt && mode != kMinigameMode &&
-      mFrameRequester == nullptr) {
-    mark(kTipSceneIntroBit);
-    OpenRequester(kIntroRequesterScript, "basic_scene_info");
-  }
+  OpenSceneIntroductionIfDue();
   // The first thing to click in the tutorial's scene.
   if (pending(kTipFirstObjectBit) && phase == kPhasePlay && mode != kMinigameMode) {
     mark(kTipFirstObjectBit);

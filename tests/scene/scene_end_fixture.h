@@ -66,9 +66,10 @@ class SceneEndFixture : public SceneFixture {
     recorder("scripts/requester.lua", "requester");
   }
 
-  void StartPond(const std::string& tag) {
+  void StartPond(const std::string& tag, int stepMs = 16) {
     StartScene(tag, "return { { screen = 'pond', visit_id = 3, description = 'd' },"
-                    " { screen = 'other', visit_id = 4, description = 'd' } }");
+                    " { screen = 'other', visit_id = 4, description = 'd' } }",
+               false, stepMs);
     morvanto::Settings::GetInstance()->CreateUser("Tester");
     StartGameState();
     morvanto::GameState::Instance()->SelectReward(10);

@@ -153,6 +153,27 @@ TEST_F(SceneTipsTest, TheFirstSceneOfAProfileExplainsItselfBeforeTheIntroOnce) {
                                                 "reward:pond_umw_3"}));
 }
 
+// On a slow machine frames are long and the frame-rate monitor skips the costly part of
+// some: the avatar may pass both the introduction's moment and the intro requester's
+// within one frame, or within frames whose tutorial tips never ran. Neither is lost.
+class SceneTipsSlowFramesTest : public scenetest::SceneEndFixture, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override { StartPond("scene-tips-slow", GetParam()); }
+};
+
+TEST_P(SceneTipsSlowFramesTest, TheIntroductionAndTheIntroBothOpenInTheirOrder) {
+  ASSERT_NE(Open(), nullptr);
+  Play();
+  Frame();
+  EXPECT_EQ(Opened(), (std::vector<std::string>{"intro:basic_scene_info", "reward:pond_umw_3"}));
+  EXPECT_FALSE(GameState::Instance()->IsTipPending(29));
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameLengths, SceneTipsSlowFramesTest, ::testing::Values(16, 60, 150, 400, 1000),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "ms";
+                         });
+
 TEST_F(SceneTipsTest, MinigameScreensShowNeitherTheIntroductionNorTheFirstObjectTip) {
   GameState* state = GameState::Instance();
   state->SelectGameplay(8);
