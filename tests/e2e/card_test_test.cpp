@@ -41,7 +41,6 @@ TEST(CardTestRun, FromTheMapThreeRoundsToAPassRaiseTheRank) {
   testsupport::SeedTesterProfile(run.prefs, tester);
   run.input = testsupport::ReadFile(testsupport::TestsDir() + "/e2e/card_test/input.txt");
   run.frames = 3500;
-  run.timeoutSeconds = 200;  // a loaded machine runs it slowly
   const testsupport::GameRunResult r = testsupport::RunHeadless("e2e-card-test", run);
   ASSERT_EQ(r.exitCode, 0) << r.output << r.log;
   EXPECT_TRUE(r.EndedByItself()) << r.log;

@@ -44,7 +44,6 @@ ChannelRun Play(const std::string& script, long frames) {
   run.frames = frames;
   // A game lasts a minute: at 31 frames a second it plays the same in half the frames.
   run.stepMs = kStepMs;
-  run.timeoutSeconds = 200;
   ChannelRun r;
   r.result = testsupport::RunHeadless("e2e-channel-" + script, run);
   r.progress = testsupport::StoredProgress(run.prefs);

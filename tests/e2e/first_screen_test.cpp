@@ -27,7 +27,6 @@ TEST(FirstScreen, HeadlessRunShowsTheGoldenFramesOfItsStepsAndLeaves) {
   testsupport::GameRun run;
   run.input = script.input;
   run.frames = long(script.endMs / run.stepMs);
-  run.timeoutSeconds = 220;  // a sanitized build on a loaded machine runs it slowly
   const testsupport::GameRunResult r = testsupport::RunHeadless("e2e-first-screen", run);
   const std::string& log = r.log;
   ASSERT_EQ(r.exitCode, 0) << r.output << log;

@@ -17,7 +17,6 @@ namespace {
 TEST(MapRoundTrip, ANewPlayerNamesItselfPlaysTheFirstVisitAndComesBackToTheMap) {
   testsupport::GameRun run;
   run.input = testsupport::ReadFile(testsupport::TestsDir() + "/e2e/map_round_trip/input.txt");
-  run.timeoutSeconds = 220;
   const testsupport::GameRunResult r = testsupport::RunHeadless("e2e-map-round-trip", run);
   ASSERT_EQ(r.exitCode, 0) << r.output << r.log;
   EXPECT_TRUE(r.EndedByItself()) << r.log;

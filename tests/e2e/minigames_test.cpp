@@ -47,7 +47,6 @@ testsupport::GameRunResult Play(const std::string& tag, const std::string& conte
   run.input = testsupport::ReadFile(testsupport::TestsDir() + "/e2e/" + script);
   run.frames = frames;
   run.stepMs = stepMs;
-  run.timeoutSeconds = 180;
   return testsupport::RunHeadless(tag, run);
 }
 

@@ -184,7 +184,6 @@ StageOutcome PlayStage(const Stage& stage, const std::string& prefs, const Playt
   run.input = testsupport::ReadFile(StageScript(stage.name));
   run.frames = stage.frames;
   run.stepMs = stage.stepMs;
-  run.timeoutSeconds = 200;
   const auto start = std::chrono::steady_clock::now();
   const testsupport::GameRunResult r = testsupport::RunHeadless("playthrough-" + stage.name, run);
   out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -51,7 +51,6 @@ testsupport::GameRunResult Play(const std::string& script, const std::string& pr
   run.prefs = prefs;
   run.input = testsupport::ReadFile(testsupport::TestsDir() + "/e2e/scene_modes/" + script + ".txt");
   run.frames = frames;
-  run.timeoutSeconds = 200;
   run.extraOptions = extraOptions;
   return testsupport::RunHeadless("e2e-scene-modes-" + script, run);
 }

@@ -69,7 +69,6 @@ testsupport::GameRunResult Play(const std::string& script, const std::string& pr
   run.frames = frames;
   run.extraOptions = extraOptions;
   // The way through a scene's end to the studio is long for a loaded machine.
-  run.timeoutSeconds = 220;
   return testsupport::RunHeadless("e2e-scripted-" + script, run);
 }
 

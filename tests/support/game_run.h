@@ -15,7 +15,10 @@ struct GameRun {
   std::string input;    // the input script's text; none when empty
   long frames = 0;      // --frames; none when 0
   uint32_t stepMs = 16; // --step
-  int timeoutSeconds = 120;
+  // A hung run is killed after this. A sanitized build on a machine loaded by a whole
+  // parallel suite runs the longer scripts several times slower than alone (60 to 100 s
+  // alone, past 200 s under load), so the limit is generous.
+  int timeoutSeconds = 420;
   std::string extraOptions;  // appended to the command line as they stand
 };
 
