@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <ctime>
 
 #include "fw/debug.h"
 #include "fw/script.h"
@@ -496,8 +495,9 @@ uint32_t GameState::NextCardTest(const std::vector<uint32_t>& tests) {
   }
   if (r.cardsLeft == 0) {
     FatalIf(tests.empty(), "A card test was asked for without any test numbers to deal");
-    TRandom random;
-    random.Seed(static_cast<uint32_t>(std::time(nullptr)));
+    // Seeded from the frame clock: the wall clock in a window, the virtual one headless,
+    // so that a scripted run deals the same deck every time.
+    TRandom random(fw::TimeSource::NowMs());
     std::vector<uint32_t> left(tests);
     while (!left.empty()) {
       size_t k = static_cast<size_t>(random.RandDouble() * static_cast<double>(left.size()));

@@ -381,7 +381,8 @@ std::vector<Stage> MiddleStages() {
     s.name = "08-card-test";
     s.frames = 1700;
     s.stepMs = 32;
-    // A fresh deck is shuffled on the wall clock: the stage deals tests 1, 2, 1.
+    // The stage deals the deck its script was recorded with: tests 1, 2, 1 (the game's
+    // own shuffle depends on the moment of the first deal).
     s.prepare = [](ProgressRecord& r) {
       r.cardDeck[0] = 1;
       r.cardDeck[1] = 2;

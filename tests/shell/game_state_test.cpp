@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -325,6 +326,26 @@ TEST_F(GameStateTest, CardDeckIsAPermutationDealtFromItsEnd) {
                "CARDTEST_MAX_TEST_NUMBER");
   G().Record().cardsLeft = 0;
   EXPECT_DEATH(G().NextCardTest({}), "without any test numbers");
+}
+
+// The deck is shuffled on the frame clock: a headless run deals the same deck at the same
+// moment every time, and other moments deal other decks.
+TEST_F(GameStateTest, CardDeckIsShuffledOnTheFrameClock) {
+  const std::vector<uint32_t> tests = {1, 2, 3, 4, 5, 6};
+  auto dealAt = [&](uint32_t ms) {
+    fw::TimeSource::UseVirtual(ms);
+    G().Record().cardsLeft = 0;
+    G().NextCardTest(tests);
+    return std::vector<uint32_t>(G().Record().cardDeck, G().Record().cardDeck + tests.size());
+  };
+  Load();
+  std::set<std::vector<uint32_t>> decks;
+  for (uint32_t ms = 1000; ms <= 8000; ms += 1000) {
+    const std::vector<uint32_t> deck = dealAt(ms);
+    EXPECT_EQ(dealAt(ms), deck) << "dealt again at " << ms << " ms";
+    decks.insert(deck);
+  }
+  EXPECT_GT(decks.size(), 4u) << "eight moments a second apart deal different decks";
 }
 
 // ---------------------------------------------------------------------------------------
