@@ -281,6 +281,16 @@ std::vector<StageOutcome> Play(const std::vector<Stage>& stages, const Playthrou
 // ---------------------------------------------------------------------------------------
 // The stages of the sample game.
 
+// A stage by its name (and script), its frame limit and its frame length: the stages from
+// 06 on play at 32 ms frames, the same game in half the frames.
+Stage NewStage(const std::string& name, long frames, uint32_t stepMs = 16) {
+  Stage s;
+  s.name = name;
+  s.frames = frames;
+  s.stepMs = stepMs;
+  return s;
+}
+
 // The times in the sound checks are those of each stage's own script. Every screen plays
 // its music under its other sounds, so a stretch of play has sound even where no single
 // sound of it stands out of the music.
@@ -288,9 +298,7 @@ std::vector<StageOutcome> Play(const std::vector<Stage>& stages, const Playthrou
 std::vector<Stage> FirstStages() {
   std::vector<Stage> stages;
   {
-    Stage s;
-    s.name = "01-first-run";
-    s.frames = 1600;
+    Stage s = NewStage("01-first-run", 1600);
     s.log = {"main loop: opening screens/intro.lua", "dialog umw_intro: intro_umw_1",
              "main loop: opening screens/map_menu.lua", "dialog umw_intro: second_menu_info"};
     // The welcome's five stars; the map's introduction (31, 32) is seen once. (The intro
@@ -303,27 +311,21 @@ std::vector<Stage> FirstStages() {
     stages.push_back(s);
   }
   {
-    Stage s;
-    s.name = "02-profiles";
-    s.frames = 800;
+    Stage s = NewStage("02-profiles", 800);
     s.record = {Stars(5), Rank(1), TipShown(31)};
     s.profiles = {"Keeper", "Second"};
     s.currentProfile = "Keeper";
     stages.push_back(s);
   }
   {
-    Stage s;
-    s.name = "03-options";
-    s.frames = 800;
+    Stage s = NewStage("03-options", 800);
     s.record = {Stars(5)};
     s.sound = {SilenceIn(3100, 6400, "the game muted from the options"),
                SoundIn(7200, 9500, "the music once the sound is on again")};
     stages.push_back(s);
   }
   {
-    Stage s;
-    s.name = "04-apes-left";
-    s.frames = 1400;
+    Stage s = NewStage("04-apes-left", 1400);
     s.log = {"main loop: opening screens/apes.lua", "dialog umw_reward: apes_umw_5",
              "main loop: opening screens/map_menu.lua"};
     s.record = {Stars(5), VisitDone(5, false), SceneProgress(5, 1)};
@@ -331,9 +333,7 @@ std::vector<Stage> FirstStages() {
     stages.push_back(s);
   }
   {
-    Stage s;
-    s.name = "05-apes-resumed";
-    s.frames = 1400;
+    Stage s = NewStage("05-apes-resumed", 1400);
     s.log = {"main loop: opening screens/apes.lua"};
     // The visit's reward and its pausal bonus.
     s.record = {Stars(5 + 10 + 5), SceneProgress(5, morvanto::kProgressCompleted)};
@@ -350,10 +350,7 @@ std::vector<Stage> MiddleStages() {
   {
     // One scene done: the memory game's popup. Its game left half-way; on the way back
     // the map brings the card test's popup, since the yard's visit waits for rank 2.
-    Stage s;
-    s.name = "06-memory-left";
-    s.frames = 1000;
-    s.stepMs = 32;
+    Stage s = NewStage("06-memory-left", 1000, 32);
     s.log = {"dialog umw_reward: minigame_0", "main loop: opening screens/pexeso.lua",
              "main loop: opening screens/map_menu.lua", "dialog umw_intro: minigame_3"};
     // Nothing is paid or earned yet; the zebras are the memory game's first pair found.
@@ -362,10 +359,7 @@ std::vector<Stage> MiddleStages() {
     stages.push_back(s);
   }
   {
-    Stage s;
-    s.name = "07-memory-resumed";
-    s.frames = 1250;
-    s.stepMs = 32;
+    Stage s = NewStage("07-memory-resumed", 1250, 32);
     s.log = {"main loop: opening screens/pexeso.lua", "dialog umw_reward: pexeso_debriefing_11",
              "main loop: opening screens/map_menu.lua"};
     // The memory game's whole reward (no misses, so no penalty); a minigame earns no
@@ -377,10 +371,7 @@ std::vector<Stage> MiddleStages() {
   {
     // The card test from its map icon: three rounds to a pass with two mistakes (of two
     // allowed), the results, the promotion's intermezzo, the map with the yard open.
-    Stage s;
-    s.name = "08-card-test";
-    s.frames = 1700;
-    s.stepMs = 32;
+    Stage s = NewStage("08-card-test", 1700, 32);
     // The stage deals the deck its script was recorded with: tests 1, 2, 1 (the game's
     // own shuffle depends on the moment of the first deal).
     s.prepare = [](ProgressRecord& r) {
@@ -401,10 +392,7 @@ std::vector<Stage> MiddleStages() {
   // The visits from here on each pay their reward less their penalty points, and their
   // pausal bonus (visits 3 and 4: 15 + 5, the others 10 + 5).
   {
-    Stage s;
-    s.name = "09-yard";
-    s.frames = 1300;
-    s.stepMs = 32;
+    Stage s = NewStage("09-yard", 1300, 32);
     s.log = {"main loop: opening screens/elephants.lua", "dialog umw_reward: elephants_debriefing_1",
              "dialog did_you_know", "main loop: opening screens/map_menu.lua"};
     s.record = {Stars(10 + 10 + 5), Rank(2), VisitDone(1), VisitsDone(2), SceneProgress(1, morvanto::kProgressCompleted)};
@@ -412,10 +400,7 @@ std::vector<Stage> MiddleStages() {
     stages.push_back(s);
   }
   {
-    Stage s;
-    s.name = "10-shore";
-    s.frames = 1150;
-    s.stepMs = 32;
+    Stage s = NewStage("10-shore", 1150, 32);
     s.log = {"main loop: opening screens/polar_animals.lua", "dialog umw_reward: polar_animals_debriefing_7",
              "main loop: opening screens/map_menu.lua"};
     s.record = {Stars(25 + 10 + 5), VisitDone(7), VisitsDone(3), SceneProgress(7, morvanto::kProgressCompleted)};
@@ -423,10 +408,7 @@ std::vector<Stage> MiddleStages() {
     stages.push_back(s);
   }
   {
-    Stage s;
-    s.name = "11-shore-and-yard";
-    s.frames = 1900;
-    s.stepMs = 32;
+    Stage s = NewStage("11-shore-and-yard", 1900, 32);
     s.log = {"main loop: opening screens/polar_animals.lua", "main loop: opening screens/map_menu.lua",
              "main loop: opening screens/elephants.lua", "dialog did_you_know",
              "main loop: opening screens/map_menu.lua"};
@@ -436,10 +418,7 @@ std::vector<Stage> MiddleStages() {
   }
   {
     // Six visits done: back on the map the guessing game's popup.
-    Stage s;
-    s.name = "12-savannah";
-    s.frames = 1350;
-    s.stepMs = 32;
+    Stage s = NewStage("12-savannah", 1350, 32);
     s.log = {"main loop: opening screens/african_savannah.lua", "dialog umw_reward: african_savannah_debriefing_3",
              "dialog did_you_know", "main loop: opening screens/map_menu.lua", "dialog umw_reward: minigame_1"};
     // The wrong food is one penalty point.
@@ -449,10 +428,7 @@ std::vector<Stage> MiddleStages() {
     stages.push_back(s);
   }
   {
-    Stage s;
-    s.name = "13-guessing-game";
-    s.frames = 1900;
-    s.stepMs = 32;
+    Stage s = NewStage("13-guessing-game", 1900, 32);
     s.log = {"main loop: opening screens/kufr.lua", "dialog umw_reward: kufr_debriefing_12",
              "main loop: opening screens/map_menu.lua"};
     // The reward less the fifth cover of the first round (four are free in each round);
@@ -462,10 +438,7 @@ std::vector<Stage> MiddleStages() {
     stages.push_back(s);
   }
   {
-    Stage s;
-    s.name = "14-yard-camera";
-    s.frames = 1150;
-    s.stepMs = 32;
+    Stage s = NewStage("14-yard-camera", 1150, 32);
     s.log = {"main loop: opening screens/elephants.lua", "dialog umw_reward: elephants_debriefing_1",
              "dialog did_you_know", "main loop: opening screens/map_menu.lua"};
     s.record = {Stars(98 + 15 + 5), VisitDone(4), VisitsDone(7), SceneProgress(4, morvanto::kProgressCompleted)};
@@ -473,10 +446,7 @@ std::vector<Stage> MiddleStages() {
     stages.push_back(s);
   }
   {
-    Stage s;
-    s.name = "15-beasts";
-    s.frames = 1250;
-    s.stepMs = 32;
+    Stage s = NewStage("15-beasts", 1250, 32);
     s.log = {"main loop: opening screens/beasts.lua", "dialog umw_reward: beasts_debriefing_6", "dialog did_you_know",
              "main loop: opening screens/map_menu.lua"};
     // The wrong animal is one penalty point.
@@ -497,16 +467,8 @@ std::vector<Stage> LastStages() {
   std::vector<Stage> stages;
   // The developer's launch (Tab held) marks a visit done without playing it: no stars.
   const auto developerMode = [](ProgressRecord& r) { r.developerMode = 1; };
-  // These stages play at 31 frames a second, the same game in half the frames.
-  const auto stage = [](const std::string& name, long frames) {
-    Stage s;
-    s.name = name;
-    s.frames = frames;
-    s.stepMs = 32;
-    return s;
-  };
   {
-    Stage s = stage("16-repeats-to-ten", 900);
+    Stage s = NewStage("16-repeats-to-ten", 900, 32);
     s.prepare = developerMode;
     // Ten visits done: the channel game's popup, and its icon opens.
     s.log = {"main loop: opening screens/map_menu.lua", "dialog umw_reward: minigame_4"};
@@ -515,7 +477,7 @@ std::vector<Stage> LastStages() {
     stages.push_back(s);
   }
   {
-    Stage s = stage("17-channel", 2200);
+    Stage s = NewStage("17-channel", 2200, 32);
     s.log = {"main loop: opening screens/channel.lua", "reaches channel_rg_consumer2",
              "main loop: opening screens/map_menu.lua"};
     // The game's reward of 5 (no flat bonus for a minigame), and its score of 2, the two
@@ -524,7 +486,7 @@ std::vector<Stage> LastStages() {
     stages.push_back(s);
   }
   {
-    Stage s = stage("18-improper-coll", 1300);
+    Stage s = NewStage("18-improper-coll", 1300, 32);
     s.prepare = developerMode;
     s.log = {"main loop: opening screens/elephants.lua", "dialog umw_reward: elephants_umw_1",
              "dialog umw_reward: elephants_debriefing_1", "main loop: opening screens/map_menu.lua"};
@@ -534,7 +496,7 @@ std::vector<Stage> LastStages() {
     stages.push_back(s);
   }
   {
-    Stage s = stage("19-jigsaw", 2200);
+    Stage s = NewStage("19-jigsaw", 2200, 32);
     s.prepare = developerMode;
     s.log = {"dialog umw_reward: minigame_2", "main loop: opening screens/puzzle_1.lua",
              "main loop: opening screens/map_menu.lua"};
@@ -545,7 +507,7 @@ std::vector<Stage> LastStages() {
     stages.push_back(s);
   }
   {
-    Stage s = stage("20-milestone", 2600);
+    Stage s = NewStage("20-milestone", 2600, 32);
     s.prepare = developerMode;
     // Visit 33 is the twentieth visit done: its leave reaches the milestone, and the main
     // loop opens the TV studio next.
